@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace hibi {
+
+// The program's message boxes. Tests install a handler that answers them instead
+// of a person, and sees every box that would have been shown.
+class MessageBoxes
+{
+public:
+    enum class Kind { Information, Error, WarningYesNo };
+    struct Box
+    {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+    // Returns the answer to a Yes/No box (true for Yes); ignored for the others.
+    using Handler = std::function<bool(const Box &box)>;
+    static void setHandler(Handler handler);
+
+    // A plain box titled with the application's name, with an OK button.
+    static void information(QWidget *parent, const QString &text);
+    // A file or system error, titled with the application's name.
+    static void error(QWidget *parent, const QString &text);
+    // A warning with the buttons "はい(&Y)" and "いいえ(&N)"; true for Yes.
+    static bool warningYesNo(QWidget *parent, const QString &title, const QString &text);
+};
+
+} // namespace hibi
