@@ -3,6 +3,7 @@
 #include "settings/IniFile.h"
 #include "storage/Backups.h"
 #include "storage/FileError.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,11 @@ ProgramSettings SettingsStore::load()
     // needed by the first save.
     if (QFileInfo::exists(m_path) && !IniFile::converterAvailable()) {
         m_problem = converterMissing(m_path);
+        return DefaultSettings();
+    }
+    // A link is no settings file of ours: named, and the writes stay off.
+    if (IsLink(m_path)) {
+        m_problem = LinkRefused(m_path).message();
         return DefaultSettings();
     }
     try {

@@ -146,7 +146,7 @@ CsvExport ExportCalendars(OpenCalendar &calendar, const QString &target)
     for (const QString &name : calendar.calendars().names())
         sources << CalendarSource{name, calendar.calendarPath(name), NoteFilePath(calendar.ProgramFolder(), name)};
     const CsvExport exported = calendar.readFiles([&] { return ExportCsv(sources); });
-    SaveWholeFile(target, exported.bytes);
+    SaveChosenFile(target, exported.bytes);
     return exported;
 }
 

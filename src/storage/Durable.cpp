@@ -65,17 +65,27 @@ bool SyncFolder(const QString &folder)
     // must not fail for it. Any other error (EIO) is a failed save.
     if (fd < 0)
         return errno == EACCES;
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    const bool ok = rc == 0 || errno == EINVAL || errno == EBADF || errno == ENOTSUP;
+    const bool ok = SyncFolderHandle(fd);
     ::close(fd);
     return ok;
 #else
     // NTFS keeps its folder entries in its journal, and a folder cannot be flushed
     // without backup rights: the file's own flush is what Windows offers.
     Q_UNUSED(folder);
+    return true;
+#endif
+}
+
+bool SyncFolderHandle(int fd)
+{
+#ifdef Q_OS_UNIX
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno == EINVAL || errno == EBADF || errno == ENOTSUP;
+#else
+    Q_UNUSED(fd);
     return true;
 #endif
 }

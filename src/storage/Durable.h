@@ -16,6 +16,8 @@ namespace hibi {
 [[nodiscard]] bool SyncFile(int fd);
 // Syncs a folder's entries, so that names made, renamed or removed in it stay.
 [[nodiscard]] bool SyncFolder(const QString &folder);
+// The same for a folder held open (a descriptor opened with O_DIRECTORY).
+[[nodiscard]] bool SyncFolderHandle(int fd);
 // Syncs a file by its name: one this program did not write itself.
 [[nodiscard]] bool SyncPath(const QString &path);
 // Syncs the folder that holds `path`.

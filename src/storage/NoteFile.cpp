@@ -3,6 +3,7 @@
 #include "storage/Backups.h"
 #include "storage/Durable.h"
 #include "storage/FileError.h"
+#include "storage/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -118,16 +119,16 @@ QByteArray NotesToBytes(const Notes &notes)
 
 Notes ReadNotes(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // A link is no note file of ours, wherever it leads: like a file that cannot
+    // be read, it is named and never written.
+    const PlainRead read = ReadPlainFile(path);
+    if (read.status == PlainRead::Missing)
         return {};
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    if (read.status == PlainRead::Link)
+        throw LinkRefused(path);
+    if (read.status != PlainRead::Read)
         throw FileError::cannotOpen(path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError::cannotOpen(path);
-    const auto notes = ParseNotes(bytes);
+    const auto notes = ParseNotes(read.bytes);
     if (!notes)
         throw FileError(QStringLiteral("ファイル %1 はメモのファイルとして読めません。メモは書き換えずに残します。")
                                 .arg(QFileInfo(path).absoluteFilePath()));
@@ -136,6 +137,8 @@ Notes ReadNotes(const QString &path)
 
 void SaveNotes(const QString &path, const Notes &notes)
 {
+    if (IsLink(path))
+        throw LinkRefused(path);
     const QByteArray bytes = NotesToBytes(notes);
     if (!bytes.isEmpty()) {
         SaveWholeFileBackedUp(path, bytes);
