@@ -143,8 +143,8 @@ void TestBackups::firstChangeOfTheDayIsBackedUp()
     WriteDayMark(path(), 2025, 12, 31, Sankaku);
     QCOMPARE(readFile(copyOn("2026-03-11")), before);
     QCOMPARE(readFile(copyOn("2026-03-10")), kTwoYears);
-    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-11"), copyOn("2026-03-11"), false},
-                                                       {day("2026-03-10"), copyOn("2026-03-10"), false}}));
+    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-11"), copyOn("2026-03-11"), false, {}},
+                                                       {day("2026-03-10"), copyOn("2026-03-10"), false, {}}}));
 }
 
 void TestBackups::nothingToBackUp_data()
@@ -198,7 +198,7 @@ void TestBackups::settingsBackedUpOncePerDay()
     pin("2026-03-11");
     store.save(settings, SettingsWriter::Dialog);
     QVERIFY(!QFileInfo::exists(m_folder + "backup/2026-03-11"));
-    QCOMPARE(ListBackups(ini), (QList<BackupEntry>{{day("2026-03-10"), copyOn("2026-03-10", "hibisi.ini"), false}}));
+    QCOMPARE(ListBackups(ini), (QList<BackupEntry>{{day("2026-03-10"), copyOn("2026-03-10", "hibisi.ini"), false, {}}}));
 }
 
 // A record cut short at the end of the file is overwritten by the next year
@@ -278,10 +278,10 @@ void TestBackups::newDayPrunesTheFolders()
     WriteDayMark(path(), 2026, 3, 10, Maru);
     QCOMPARE(QDir(m_folder + "backup").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{"2025-01-16", "2025-06-01", "2026-02-01", "2026-03-01", "2026-03-10", "mine", "notes.txt"}));
-    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-10"), copyOn("2026-03-10"), false},
-                                                       {day("2026-03-01"), copyOn("2026-03-01"), false},
-                                                       {day("2026-02-01"), copyOn("2026-02-01"), false},
-                                                       {day("2025-06-01"), copyOn("2025-06-01"), false}}));
+    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-10"), copyOn("2026-03-10"), false, {}},
+                                                       {day("2026-03-01"), copyOn("2026-03-01"), false, {}},
+                                                       {day("2026-02-01"), copyOn("2026-02-01"), false, {}},
+                                                       {day("2025-06-01"), copyOn("2025-06-01"), false, {}}}));
 
     // A folder of an old day put back by hand goes only when another day begins.
     QVERIFY(QDir().mkpath(m_folder + "backup/2025-06-20"));
@@ -309,9 +309,9 @@ void TestBackups::restoreRoundTrip()
     QCOMPARE(readFile(path()), v0);
     const QString beforeFirst = copyOn("2026-03-11", "A.hsd.before-restore-1");
     QCOMPARE(readFile(beforeFirst), v2);
-    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-11"), beforeFirst, true},
-                                                       {day("2026-03-11"), copyOn("2026-03-11"), false},
-                                                       {day("2026-03-10"), copyOn("2026-03-10"), false}}));
+    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-11"), beforeFirst, true, {}},
+                                                       {day("2026-03-11"), copyOn("2026-03-11"), false, {}},
+                                                       {day("2026-03-10"), copyOn("2026-03-10"), false, {}}}));
 
     // Undone: the bytes from before the restore come back, and those it replaces
     // are kept in turn.
@@ -350,7 +350,7 @@ void TestBackups::restoreOfADeletedCalendar()
     writeFile(path(), kTwoYears);
     DeleteCalendarFile(path());
     QVERIFY(!QFileInfo::exists(path()));
-    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-10"), copyOn("2026-03-10"), false}}));
+    QCOMPARE(ListBackups(path()), (QList<BackupEntry>{{day("2026-03-10"), copyOn("2026-03-10"), false, {}}}));
     RestoreBackup(path(), ListBackups(path()).first().path);
     QCOMPARE(readFile(path()), kTwoYears);
     QCOMPARE(ListBackups(path()).size(), 1);

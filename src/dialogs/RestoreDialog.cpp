@@ -2,6 +2,7 @@
 
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
+#include "storage/CalendarFile.h"
 #include "storage/FileError.h"
 #include "storage/OpenCalendar.h"
 #include "tally/Tally.h"
@@ -46,6 +47,7 @@ TRestoreDialog::TRestoreDialog(OpenCalendar &calendar, QWidget *parent)
         lvbackups->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     lblinfo->setBuddy(lvbackups);
     connect(lvbackups, &QTreeWidget::itemActivated, this, [this] { btnrestoreClick(); });
+    connect(lvbackups, &QTreeWidget::currentItemChanged, this, [this] { updateRestoreButton(); });
 
     btnrestore = new QPushButton(QStringLiteral("復元(&R)"), this);
     btnrestore->setObjectName(QStringLiteral("btnrestore"));
@@ -76,15 +78,30 @@ void TRestoreDialog::listBackups()
         if (entry.beforeRestore)
             day += QStringLiteral("（復元する前）");
         QStringList columns{day};
-        try {
-            const MarkCounts counts = TallyAll(entry.path);
+        // Counted from the bytes that were checked, never read again through a name.
+        QByteArray bytes;
+        const auto problem = entry.problem.isEmpty() ? BackupCopyProblem(entry.path, &bytes) : std::optional(entry.problem);
+        if (problem) {
+            columns << QStringLiteral("読めません（%1）").arg(*problem) << QString() << QString();
+        } else {
+            MarkCounts counts;
+            const auto *records = reinterpret_cast<const std::uint8_t *>(bytes.constData()) + kHeaderSize;
+            for (qsizetype at = 0; at + kRecordSize <= bytes.size() - kHeaderSize; at += kRecordSize) {
+                const MarkCounts year = CountMarkBytes(records + at + 2, kYearCells);
+                counts.maru += year.maru;
+                counts.batu += year.batu;
+                counts.sankaku += year.sankaku;
+            }
             columns << QString::number(counts.maru) << QString::number(counts.batu) << QString::number(counts.sankaku);
-        } catch (const FileError &) {
-            columns << QStringLiteral("読めません") << QString() << QString();
         }
         auto *item = new QTreeWidgetItem(lvbackups, columns);
-        for (int column = 1; column < 4; ++column)
-            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, !problem);
+        if (problem) {
+            item->setToolTip(1, QStringLiteral("このバックアップは読めないため、復元できません（%1）。").arg(*problem));
+        } else {
+            for (int column = 1; column < 4; ++column)
+                item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
     }
     if (m_entries.isEmpty()) {
         lblinfo->setText(QStringLiteral("「%1」のバックアップはまだありません。その日に初めて印を保存するとき、"
@@ -95,14 +112,25 @@ void TRestoreDialog::listBackups()
                                  .arg(m_calendar.CurrentCalendarName()));
         lvbackups->setCurrentItem(lvbackups->topLevelItem(0));
     }
-    btnrestore->setEnabled(!m_entries.isEmpty());
+    updateRestoreButton();
     lvbackups->setFocus();
+}
+
+bool TRestoreDialog::currentIsRestorable() const
+{
+    const QTreeWidgetItem *item = lvbackups->currentItem();
+    return item && item->data(0, Qt::UserRole).toBool();
+}
+
+void TRestoreDialog::updateRestoreButton()
+{
+    btnrestore->setEnabled(currentIsRestorable());
 }
 
 void TRestoreDialog::btnrestoreClick()
 {
     const int index = lvbackups->indexOfTopLevelItem(lvbackups->currentItem());
-    if (index < 0 || index >= m_entries.size())
+    if (index < 0 || index >= m_entries.size() || !currentIsRestorable())
         return;
     const BackupEntry entry = m_entries[index];
     const QString question = QStringLiteral("「%1」を %2 のバックアップの内容に戻します。\r\n"

@@ -1,23 +1,32 @@
 #include "storage/Backups.h"
 
 #include "calendar/Clock.h"
+#include "storage/CalendarFile.h"
 #include "storage/Durable.h"
 #include "storage/FileError.h"
+#include "storage/SafeFile.h"
 #include "storage/WholeFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace hibi {
 
 namespace {
 
 const QString kBeforeRestore = QStringLiteral(".before-restore-");
+// The names tried beside links before the backup gives up and says so.
+constexpr int kAlternatives = 100;
 
 QDate todayDate()
 {
@@ -25,95 +34,192 @@ QDate todayDate()
     return QDate(t.year, t.month, t.day);
 }
 
-QString dayFolder(const QString &dataFile, QDate day)
+QStringList &notices()
 {
-    return BackupFolder(dataFile) + QLatin1Char('/') + day.toString(Qt::ISODate);
+    static QStringList pending;
+    return pending;
 }
 
-// The day a backup folder stands for; nothing for anything else found there.
-std::optional<QDate> folderDay(const QFileInfo &entry)
+QString shown(const QString &path)
 {
-    if (!entry.isDir() || entry.isSymLink())
-        return std::nullopt;
-    const QDate day = QDate::fromString(entry.fileName(), Qt::ISODate);
-    if (!day.isValid() || day.toString(Qt::ISODate) != entry.fileName())
-        return std::nullopt;
-    return day;
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
-std::map<QDate, QString> dayFolders(const QString &backupFolder)
+// "<base>" for 1, "<base>-<n>" after it: the names beside a link.
+QString numbered(const QString &base, int n)
 {
-    std::map<QDate, QString> days;
-    const QDir dir(backupFolder);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort))
-        if (const auto day = folderDay(entry))
-            days.emplace(*day, entry.filePath());
+    return n <= 1 ? base : base + QLatin1Char('-') + QString::number(n);
+}
+
+// The n of numbered(base, n) for `name`; 0 for another name.
+int numberOf(QStringView name, QStringView base)
+{
+    if (!name.startsWith(base))
+        return 0;
+    if (name.size() == base.size())
+        return 1;
+    if (name[base.size()] != u'-')
+        return 0;
+    const QStringView digits = name.sliced(base.size() + 1);
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok && n >= 2 && QString::number(n) == digits ? n : 0;
+}
+
+QString dataFolderOf(const QString &dataFile)
+{
+    return QFileInfo(dataFile).absolutePath() + QLatin1Char('/');
+}
+
+// The names base, base-2, … in `parent` up to the first with nothing under it;
+// those that are plain folders, not links.
+QStringList plainFoldersInTurn(const QString &parent, const QString &base)
+{
+    QStringList folders;
+    for (int n = 1; n <= kAlternatives; ++n) {
+        const QString path = parent + numbered(base, n);
+        if (!ExistsHere(path))
+            break;
+        if (IsPlainFolder(path))
+            folders << path;
+    }
+    return folders;
+}
+
+QStringList backupRoots(const QString &dataFile)
+{
+    return plainFoldersInTurn(dataFolderOf(dataFile), kBackupFolderName);
+}
+
+QStringList todaysFolders(const QString &root)
+{
+    return plainFoldersInTurn(root + QLatin1Char('/'), todayDate().toString(Qt::ISODate));
+}
+
+struct DayFolder
+{
+    QDate day;
+    int root = 0;     // which of the backup folders, in turn
+    int number = 0;   // 1 for "<day>", n for "<day>-n"
+    QString path;
+};
+
+// The day folders of every backup folder, plain folders only, oldest first.
+QList<DayFolder> dayFolders(const QString &dataFile)
+{
+    QList<DayFolder> days;
+    const QStringList roots = backupRoots(dataFile);
+    for (int r = 0; r < roots.size(); ++r) {
+        const QDir dir(roots[r]);
+        for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+            const QDate day = QDate::fromString(name.left(10), Qt::ISODate);
+            if (!day.isValid() || day.toString(Qt::ISODate) != name.left(10))
+                continue;
+            const int number = numberOf(name, name.left(10));
+            const QString path = dir.filePath(name);
+            if (number > 0 && IsPlainFolder(path))
+                days << DayFolder{day, r, number, path};
+        }
+    }
+    std::sort(days.begin(), days.end(), [](const DayFolder &a, const DayFolder &b) {
+        return std::tie(a.day, a.root, a.number) < std::tie(b.day, b.root, b.number);
+    });
     return days;
 }
 
-// Makes a folder unless it is there; `made` says whether it was made now.
-bool makeFolder(const QString &path, bool &made)
-{
-    made = false;
-    if (QFileInfo(path).isDir())
-        return true;
-    made = QDir().mkdir(path);
-    return made;
-}
-
 // Pruning never fails a save: a folder that will not go is only kept longer.
-void prune(const QString &backupFolder, QDate today)
+void prune(const QString &dataFile, QDate today)
 {
-    const std::map<QDate, QString> folders = dayFolders(backupFolder);
+    const QList<DayFolder> folders = dayFolders(dataFile);
     QList<QDate> days;
-    for (const auto &[day, path] : folders)
-        days << day;
-    bool removed = false;
-    for (const QDate &day : BackupDaysToPrune(days, today))
-        removed |= QDir(folders.at(day)).removeRecursively();
-    if (removed)
-        (void)SyncFolder(backupFolder);
+    for (const DayFolder &folder : folders)
+        if (days.isEmpty() || days.last() != folder.day)
+            days << folder.day;
+    const QList<QDate> pruned = BackupDaysToPrune(days, today);
+    QSet<QString> touched;
+    for (const DayFolder &folder : folders)
+        if (pruned.contains(folder.day) && QDir(folder.path).removeRecursively())
+            touched << QFileInfo(folder.path).absolutePath();
+    for (const QString &root : touched)
+        (void)SyncFolder(root);
 }
 
-// Writes `bytes` as the copy `copy` of `dataFile` in today's folder, synced with
-// the folders above it, so the copy is on the disk before the file changes.
-void writeCopy(const QString &dataFile, const QString &copy, const QByteArray &bytes)
+// Where a copy goes, and the links stepped around on the way there.
+struct Slot
 {
-    const QString backupFolder = BackupFolder(dataFile);
-    const QString day = QFileInfo(copy).absolutePath();
-    bool newBackupFolder = false;
+    QString root;
+    QString day;
+    QString copy;
+    QStringList links;
+};
+
+// Where today's copy goes: the first backup folder name that is no link, and
+// in it the first name of today's folder that is no link and holds no link
+// under the file's name. Anything else in the way (a file where a folder
+// goes) is no place for a copy: the copy fails there and says so.
+Slot todaysSlot(const QString &dataFile)
+{
+    Slot slot;
+    const QString folder = dataFolderOf(dataFile);
+    for (int n = 1; n <= kAlternatives; ++n) {
+        slot.root = folder + numbered(kBackupFolderName, n);
+        if (!IsLink(slot.root))
+            break;
+        slot.links << slot.root;
+    }
+    const QString today = todayDate().toString(Qt::ISODate);
+    for (int n = 1; n <= kAlternatives; ++n) {
+        slot.day = slot.root + QLatin1Char('/') + numbered(today, n);
+        slot.copy = slot.day + QLatin1Char('/') + QFileInfo(dataFile).fileName();
+        if (IsLink(slot.day))
+            slot.links << slot.day;
+        else if (IsLink(slot.copy))
+            slot.links << slot.copy;
+        else
+            break;
+    }
+    return slot;
+}
+
+// Today's copy of the file, when there is one.
+std::optional<QString> todaysCopy(const QString &dataFile)
+{
+    const QString fileName = QFileInfo(dataFile).fileName();
+    for (const QString &root : backupRoots(dataFile))
+        for (const QString &day : todaysFolders(root))
+            if (IsPlainFile(day + QLatin1Char('/') + fileName))
+                return day + QLatin1Char('/') + fileName;
+    return std::nullopt;
+}
+
+// Writes `bytes` as the copy slot.copy of `dataFile`, synced with the folders
+// above it, so the copy is on the disk before the file changes.
+void writeCopy(const QString &dataFile, const Slot &slot, const QByteArray &bytes)
+{
+    bool newRoot = false;
     bool newDay = false;
-    if (!makeFolder(backupFolder, newBackupFolder) || !makeFolder(day, newDay))
-        throw FileError::cannotBackUp(dataFile, copy);
-    const bool somethingThere = QFileInfo::exists(copy) || QFileInfo(copy).isSymLink();
+    if (!MakePlainFolder(slot.root, newRoot) || !MakePlainFolder(slot.day, newDay))
+        throw FileError::cannotBackUp(dataFile, slot.copy);
+    const bool somethingThere = ExistsHere(slot.copy);
     try {
-        SaveWholeFile(copy, bytes);
-        if (!SyncFolder(backupFolder) || !SyncFolderOf(backupFolder))
-            throw FileError::cannotBackUp(dataFile, copy);
+        SaveWholeFile(slot.copy, bytes);
+        if (!SyncFolder(slot.root) || !SyncFolderOf(slot.root))
+            throw FileError::cannotBackUp(dataFile, slot.copy);
     } catch (const FileError &) {
         // The copy is not there, or not for certain: it goes, with folders made for it.
         if (!somethingThere)
-            QFile::remove(copy);
+            QFile::remove(slot.copy);
         if (newDay)
-            QDir().rmdir(day);
-        if (newBackupFolder)
-            QDir().rmdir(backupFolder);
-        throw FileError::cannotBackUp(dataFile, copy);
+            QDir().rmdir(slot.day);
+        if (newRoot)
+            QDir().rmdir(slot.root);
+        throw FileError::cannotBackUp(dataFile, slot.copy);
     }
+    for (const QString &link : slot.links)
+        notices() << QStringLiteral("%1 はリンクで、%2 を指しています。バックアップはリンクの先には作らず、%3 に作りました。")
+                             .arg(shown(link), QDir::toNativeSeparators(LinkTarget(link)), shown(slot.copy));
     if (newDay)
-        prune(backupFolder, todayDate());
-}
-
-// The file's bytes, or nothing when it cannot be read whole.
-std::optional<QByteArray> readWhole(const QString &path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+        prune(dataFile, todayDate());
 }
 
 // The number n of a name "<file name>.before-restore-<n>", or 0.
@@ -128,60 +234,143 @@ int beforeRestoreNumber(const QString &name, const QString &fileName)
     return ok && n > 0 && QString::number(n) == digits ? n : 0;
 }
 
+// Every name in a folder, links and other things included.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
 // The bytes before a restore stay restorable: today's copy when there is none,
-// else a copy of their own unless one of today's copies holds them.
+// else a copy of their own beside it unless one of today's copies holds them.
 void keepBeforeRestore(const QString &dataFile, const QByteArray &current)
 {
-    if (!BackedUpToday(dataFile)) {
-        writeCopy(dataFile, TodaysBackupPath(dataFile), current);
+    const auto copy = todaysCopy(dataFile);
+    if (!copy) {
+        writeCopy(dataFile, todaysSlot(dataFile), current);
         return;
     }
-    const QDate today = todayDate();
+    const QString fileName = QFileInfo(dataFile).fileName();
+    for (const QString &root : backupRoots(dataFile))
+        for (const QString &day : todaysFolders(root))
+            for (const QString &name : namesIn(day))
+                if (name == fileName || beforeRestoreNumber(name, fileName)) {
+                    const PlainRead read = ReadPlainFile(day + QLatin1Char('/') + name);
+                    if (read.status == PlainRead::Read && read.bytes == current)
+                        return;
+                }
+    // A number past every name in the folder, whatever stands under it.
+    Slot slot;
+    slot.day = QFileInfo(*copy).absolutePath();
+    slot.root = QFileInfo(slot.day).absolutePath();
     int highest = 0;
-    for (const BackupEntry &entry : ListBackups(dataFile)) {
-        if (entry.date != today)
-            continue;
-        if (readWhole(entry.path) == current)
-            return;
-        highest = std::max(highest, beforeRestoreNumber(QFileInfo(entry.path).fileName(), QFileInfo(dataFile).fileName()));
+    for (const QString &name : namesIn(slot.day))
+        highest = std::max(highest, beforeRestoreNumber(name, fileName));
+    slot.copy = slot.day + QLatin1Char('/') + fileName + kBeforeRestore + QString::number(highest + 1);
+    writeCopy(dataFile, slot, current);
+}
+
+// Copies of a calendar are held to the calendar format; others only to being a
+// file of their own.
+bool isCalendar(const QString &dataFile)
+{
+    return dataFile.endsWith(kCalendarExtension, Qt::CaseInsensitive);
+}
+
+std::optional<QString> readProblem(const PlainRead &read, bool calendar)
+{
+    switch (read.status) {
+    case PlainRead::Read: return calendar ? CalendarBytesProblem(read.bytes) : std::nullopt;
+    case PlainRead::Link: return QStringLiteral("リンクです");
+    case PlainRead::Missing: return QStringLiteral("ありません");
+    case PlainRead::NotAFile: return QStringLiteral("ファイルではありません");
+    case PlainRead::Failed: break;
     }
-    writeCopy(dataFile, dayFolder(dataFile, today) + QLatin1Char('/') + QFileInfo(dataFile).fileName() + kBeforeRestore
-                      + QString::number(highest + 1),
-              current);
+    return QStringLiteral("読み込めません");
 }
 
 } // namespace
 
 QString BackupFolder(const QString &dataFile)
 {
-    return QFileInfo(dataFile).absolutePath() + QLatin1Char('/') + kBackupFolderName;
+    return dataFolderOf(dataFile) + kBackupFolderName;
 }
 
 QString TodaysBackupPath(const QString &dataFile)
 {
-    return dayFolder(dataFile, todayDate()) + QLatin1Char('/') + QFileInfo(dataFile).fileName();
+    if (const auto copy = todaysCopy(dataFile))
+        return *copy;
+    return todaysSlot(dataFile).copy;
 }
 
 bool BackedUpToday(const QString &dataFile)
 {
-    // Only a file is a copy: anything else there makes the copy fail, and says so.
-    return QFileInfo(TodaysBackupPath(dataFile)).isFile();
+    // Only a file is a copy: a link is none, and anything else there makes the
+    // copy fail, and says so.
+    return todaysCopy(dataFile).has_value();
+}
+
+QStringList TakeBackupNotices()
+{
+    return std::exchange(notices(), QStringList());
+}
+
+std::optional<QString> CalendarBytesProblem(const QByteArray &bytes)
+{
+    if (bytes.size() < kHeaderSize)
+        return QStringLiteral("途中で切れています");
+    if ((std::uint8_t(bytes[0]) | (std::uint8_t(bytes[1]) << 8)) != kHeaderWord)
+        return QStringLiteral("形式が違います");
+    if ((bytes.size() - kHeaderSize) % kRecordSize != 0)
+        return QStringLiteral("途中で切れています");
+    // The records as the program reads them, through its own reader.
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    if (!device.open(QIODevice::ReadOnly))
+        return QStringLiteral("読み込めません");
+    std::optional<QString> problem;
+    std::vector<bool> seen(10000, false);
+    const DeviceResult result = ForEachRecordIn(device, [&](std::uint16_t year, const std::uint8_t *marks) {
+        if (problem)
+            return;
+        if (year < 1 || year > 9999)
+            problem = QStringLiteral("年の値が不正です");
+        else if (seen[year])
+            problem = QStringLiteral("同じ年が二度あります");
+        else if (std::any_of(marks, marks + kYearCells, [](std::uint8_t m) { return m > 3; }))
+            problem = QStringLiteral("印の値が不正です");
+        else
+            seen[year] = true;
+    });
+    if (result != DeviceResult::Ok)
+        return QStringLiteral("読み込めません");
+    return problem;
+}
+
+std::optional<QString> BackupCopyProblem(const QString &copy, QByteArray *bytes)
+{
+    PlainRead read = ReadPlainFile(copy);
+    auto problem = readProblem(read, true);
+    if (!problem && bytes)
+        *bytes = std::move(read.bytes);
+    return problem;
 }
 
 void BackUpBeforeChange(const QString &dataFile, const QByteArray &currentBytes)
 {
     if (!BackedUpToday(dataFile))
-        writeCopy(dataFile, TodaysBackupPath(dataFile), currentBytes);
+        writeCopy(dataFile, todaysSlot(dataFile), currentBytes);
 }
 
 void SaveWholeFileBackedUp(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo(path).isFile() && !BackedUpToday(path)) {
-        const auto current = readWhole(path);
-        if (!current)
+    if (IsLink(path))
+        throw LinkRefused(path);
+    if (IsPlainFile(path) && !BackedUpToday(path)) {
+        const PlainRead current = ReadPlainFile(path);
+        if (current.status != PlainRead::Read)
             throw FileError::cannotBackUp(path, TodaysBackupPath(path));
-        if (*current != bytes)
-            BackUpBeforeChange(path, *current);
+        if (current.bytes != bytes)
+            BackUpBeforeChange(path, current.bytes);
     }
     SaveWholeFile(path, bytes);
 }
@@ -213,35 +402,60 @@ QList<BackupEntry> ListBackups(const QString &dataFile)
 {
     const QString fileName = QFileInfo(dataFile).fileName();
     QList<BackupEntry> entries;
-    const std::map<QDate, QString> folders = dayFolders(BackupFolder(dataFile));
-    for (auto day = folders.rbegin(); day != folders.rend(); ++day) {
+    const QList<DayFolder> folders = dayFolders(dataFile);
+    // Anything under a copy's name but a folder is listed, so that a link or a
+    // broken copy is seen as one that cannot be restored.
+    const bool calendar = isCalendar(dataFile);
+    auto add = [&entries, calendar](QDate day, const QString &path, bool beforeRestore) {
+        if (!IsPlainFolder(path))
+            entries << BackupEntry{day, path, beforeRestore, readProblem(ReadPlainFile(path), calendar).value_or(QString())};
+    };
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
         std::map<int, QString> restores;
-        const QDir dir(day->second);
-        for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort))
-            if (const int n = beforeRestoreNumber(file.fileName(), fileName))
-                restores.emplace(n, file.filePath());
+        for (const QString &name : namesIn(folder->path))
+            if (const int n = beforeRestoreNumber(name, fileName))
+                restores.emplace(n, folder->path + QLatin1Char('/') + name);
         for (auto copy = restores.rbegin(); copy != restores.rend(); ++copy)
-            entries << BackupEntry{day->first, copy->second, true};
-        const QFileInfo daily(dir.filePath(fileName));
-        if (daily.isFile())
-            entries << BackupEntry{day->first, daily.filePath(), false};
+            add(folder->day, copy->second, true);
+        const QString daily = folder->path + QLatin1Char('/') + fileName;
+        if (ExistsHere(daily))
+            add(folder->day, daily, false);
     }
     return entries;
 }
 
-void RestoreBackup(const QString &dataFile, const QString &backupCopy)
+void RestoreBackup(const QString &dataFile, const QString &backupCopy, bool throughLink)
 {
-    const auto bytes = readWhole(backupCopy);
-    if (!bytes)
+    const PlainRead copy = ReadPlainFile(backupCopy);
+    if (copy.status == PlainRead::Missing || copy.status == PlainRead::Failed)
         throw FileError::cannotOpen(backupCopy);
-    const QFileInfo target(dataFile);
-    if (target.exists() || target.isSymLink()) {
-        const auto current = readWhole(dataFile);
-        if (!current)
-            throw FileError::cannotOpen(dataFile);
-        keepBeforeRestore(dataFile, *current);
+    if (copy.status == PlainRead::Link)
+        throw LinkRefused(backupCopy);
+    if (const auto problem = readProblem(copy, isCalendar(dataFile)))
+        throw FileError(QStringLiteral("バックアップ %1 は読めません（%2）。復元しませんでした。").arg(shown(backupCopy), *problem));
+    const bool link = IsLink(dataFile);
+    if (link && !throughLink)
+        throw LinkRefused(dataFile);
+    if (link) {
+        // Read where the link leads; one that leads nowhere has nothing to keep.
+        const QFileInfo target(QFileInfo(dataFile).canonicalFilePath());
+        if (target.exists()) {
+            QFile file(target.filePath());
+            const QByteArray current = target.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (!target.isFile() || file.error() != QFileDevice::NoError || current.size() != target.size())
+                throw FileError::cannotOpen(dataFile);
+            keepBeforeRestore(dataFile, current);
+        }
+        SaveChosenFile(dataFile, copy.bytes);
+        return;
     }
-    SaveWholeFile(dataFile, *bytes);
+    if (ExistsHere(dataFile)) {
+        const PlainRead current = ReadPlainFile(dataFile);
+        if (current.status != PlainRead::Read)
+            throw FileError::cannotOpen(dataFile);
+        keepBeforeRestore(dataFile, current.bytes);
+    }
+    SaveWholeFile(dataFile, copy.bytes);
 }
 
 void BackUpBeforeRemoving(const QString &dataFile)
