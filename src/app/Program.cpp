@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 
 #ifdef Q_OS_UNIX
@@ -135,16 +136,18 @@ int RunProgram(int argc, char *argv[], const std::function<void(TForm1 &)> &show
     if (TSingleInstance::TerminateRequested())
         return 0;
 
-    // One copy per folder of calendars, also where two copies cannot see each
-    // other's runtime folder (two logins, another user's doing): the later one
-    // would write back years older than the first one's.
+    // One copy per folder of calendars on this computer, also where two copies
+    // cannot see each other's runtime folder (two logins, another user's doing):
+    // the later one would write back years older than the first one's.
     const QString folder = ChooseProgramFolder(QCoreApplication::applicationDirPath());
     const FolderLock folderLock(folder);
+    const QString shownFolder = QDir::toNativeSeparators(folder);
     if (folderLock.state() == FolderLock::State::HeldByAnother) {
-        MessageBoxes::error(nullptr, QStringLiteral("%1 のデータは、ほかのヒビシルシ（プロセス %2）が開いています。\r\n"
+        const QString owner = folderLock.ownerPid() > 0
+                ? QStringLiteral("（プロセス %1）").arg(folderLock.ownerPid()) : QString();
+        MessageBoxes::error(nullptr, QStringLiteral("%1 のデータは、このコンピューターのほかのヒビシルシ%2が開いています。\r\n"
                                                     "そちらのウィンドウを使ってください。")
-                                             .arg(QDir::toNativeSeparators(folder))
-                                             .arg(folderLock.ownerPid()));
+                                             .arg(shownFolder, owner));
         return 0;
     }
 
@@ -155,6 +158,22 @@ int RunProgram(int argc, char *argv[], const std::function<void(TForm1 &)> &show
         return 0;
     }
     form.show();
+    // Said once the window is there: the folder may be open elsewhere, or the
+    // lock that tells other computers could not be made.
+    QString notice;
+    if (!folderLock.otherComputer().isEmpty())
+        notice = QStringLiteral("%1 のデータは、コンピューター「%2」のヒビシルシが開いているかもしれません"
+                                "（そちらが正しく終了しなかったときも、こう表示されます）。\r\n")
+                         .arg(shownFolder, folderLock.otherComputer());
+    else if (folderLock.lockProblem())
+        notice = *folderLock.lockProblem()
+                + QStringLiteral("\r\nこのコンピューターでは、このフォルダーを開くヒビシルシは一つだけです。"
+                                 "ほかのコンピューターのヒビシルシには、ここで開いていることが伝わりません。\r\n");
+    if (!notice.isEmpty()) {
+        notice += QStringLiteral("両方で印を付けても、保存のときに日ごとにまとめます。"
+                                 "同じ日を両方で変えたときは、こちらの印を残し、もう一方の版を backup フォルダーに残します。");
+        QTimer::singleShot(0, &form, [&form, notice] { MessageBoxes::information(&form, notice); });
+    }
     if (shown)
         shown(form);
     return app.exec();
