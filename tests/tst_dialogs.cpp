@@ -768,6 +768,7 @@ void TestDialogs::messageBoxesFitTheirTitle_data()
     QTest::newRow("error with a short text") << int(MessageBoxes::Kind::Error) << "ヒビシルシ" << "×";
     QTest::newRow("warning with a long title") << int(MessageBoxes::Kind::WarningYesNo) << "データの一括入力についての確認と警告"
                                                << "はい？";
+    QTest::newRow("question, はい the default") << int(MessageBoxes::Kind::QuestionYesNo) << "ヒビシルシ" << "まとめますか？";
 }
 
 // A real box, not the recorder: as wide as its title needs in a bold title-bar
@@ -789,12 +790,15 @@ void TestDialogs::messageBoxesFitTheirTitle()
         shownText = box->text();
         width = box->width();
         savePicture(box, QStringLiteral("messagebox-%1").arg(kind));
+        if (MessageBoxes::Kind(kind) == MessageBoxes::Kind::QuestionYesNo)
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("はい(&Y)"));
         box->buttons().last()->click();
     });
     switch (MessageBoxes::Kind(kind)) {
     case MessageBoxes::Kind::Information: MessageBoxes::information(window(), text); break;
     case MessageBoxes::Kind::Error: MessageBoxes::error(window(), text); break;
     case MessageBoxes::Kind::WarningYesNo: QVERIFY(!MessageBoxes::warningYesNo(window(), title, text)); break;
+    case MessageBoxes::Kind::QuestionYesNo: QVERIFY(!MessageBoxes::questionYesNo(window(), text)); break;
     }
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, text);

@@ -58,6 +58,12 @@ MonthView::MonthView(OpenCalendar &calendar, QWidget *parent)
     connect(&m_calendar, &OpenCalendar::markChanged, this, &MonthView::markChanged);
     connect(&m_calendar, &OpenCalendar::noteChanged, this, &MonthView::markChanged);
     connect(&m_calendar, &OpenCalendar::markRefused, this, &MonthView::tellYearNotLoaded);
+    // Marks and notes from another program: drawn and told again, the focus
+    // stays on its day.
+    connect(&m_calendar, &OpenCalendar::reloadedFromFiles, this, [this] {
+        dg1->viewport()->update();
+        dg1->allNamesChanged();
+    });
 }
 
 MonthView::~MonthView()

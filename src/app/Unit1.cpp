@@ -14,8 +14,11 @@
 #include "components/UpDown.h"
 #include "storage/CalendarFile.h"
 #include "storage/Catalogue.h"
+#include "storage/ConflictCopies.h"
 #include "storage/CsvExport.h"
 #include "storage/FileError.h"
+#include "storage/FolderWatch.h"
+#include "storage/NoteFile.h"
 #include "storage/OpenCalendar.h"
 #include "storage/ProgramFolder.h"
 #include "storage/WholeFile.h"
@@ -32,6 +35,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -135,6 +139,90 @@ void TForm1::FormCreate()
     });
     m_view->setGeometry(0, kGridTop, m_client->width(), std::max(0, m_client->height() - kGridTop));
     LayoutHeader();
+
+    // Outside changes are looked at from the start: the files the window shows
+    // and the folder, for new calendars and conflict copies.
+    m_watch = new FolderWatch(m_calendar->ProgramFolder(), this);
+    watchShownFiles();
+    connect(m_calendar, &OpenCalendar::shownChanged, this, &TForm1::watchShownFiles);
+    connect(m_watch, &FolderWatch::changed, this, &TForm1::takeOutsideChanges);
+    connect(m_calendar, &OpenCalendar::conflictsKept, this, &TForm1::tellConflicts);
+}
+
+void TForm1::watchShownFiles()
+{
+    const QString name = m_calendar->CurrentCalendarName();
+    m_watch->setFiles({m_calendar->calendarPath(name), NoteFilePath(m_calendar->ProgramFolder(), name), SettingsPath()});
+}
+
+void TForm1::takeOutsideChanges()
+{
+    // Not inside itself: a question it asks runs the event loop, where the
+    // next change may come; that one is taken once this one is done.
+    if (m_takingChanges) {
+        QTimer::singleShot(500, this, &TForm1::takeOutsideChanges);
+        return;
+    }
+    m_takingChanges = true;
+    runCommand([this] { m_calendar->takeOutsideChanges(); });
+    if (auto theirs = m_settingsStore.takeOutsideChanges()) {
+        // What the settings dialog and the other windows write follows the
+        // file; the main window's place and list stay as they are here.
+        m_settings.bulkBounds = theirs->bulkBounds;
+        m_settings.helpBounds = theirs->helpBounds;
+        m_settings.chartBounds = theirs->chartBounds;
+        if (theirs->appearance != m_settings.appearance) {
+            m_settings.appearance = theirs->appearance;
+            lookChanged();
+        }
+    }
+    offerConflictCopies();
+    m_takingChanges = false;
+}
+
+void TForm1::offerConflictCopies()
+{
+    for (const ConflictCopy &copy : FindConflictCopies(m_calendar->ProgramFolder())) {
+        if (m_offeredCopies.contains(copy.path))
+            continue;
+        m_offeredCopies << copy.path;
+        const QString copyName = QFileInfo(copy.path).fileName();
+        const QString original = QFileInfo(copy.original).fileName();
+        if (original == kSettingsFileName) {
+            // The settings of this computer stay; the other one's are kept.
+            if (MessageBoxes::questionYesNo(this, QStringLiteral("同期ソフトが残した設定ファイルの競合コピー %1 があります。\r\n"
+                                                                "この設定をそのまま使い、コピーは backup フォルダーへ移しますか？")
+                                                          .arg(copyName)))
+                runCommand([&] { PutAwayConflictCopy(copy.path); });
+            continue;
+        }
+        const QString calendar = QFileInfo(copy.original).completeBaseName();
+        const bool notes = copy.original.endsWith(kNoteExtension);
+        const QString what = notes ? QStringLiteral("「%1」のメモ").arg(calendar) : QStringLiteral("「%1」").arg(calendar);
+        if (!MessageBoxes::questionYesNo(this, QStringLiteral("同期ソフトが残した%1の競合コピー %2 があります"
+                                                             "（ほかのコンピューターで同時に変更された版です）。\r\n"
+                                                             "日ごとに%1へまとめ、コピーは backup フォルダーへ移しますか？")
+                                                       .arg(what, copyName)))
+            continue;
+        runCommand([&] {
+            const OpenCalendar::ConflictMerge merged = m_calendar->mergeConflictCopy(copy.path, copy.original);
+            if (!merged.days.isEmpty())
+                tellConflicts(merged.calendar, merged.days, merged.keptAt);
+        });
+    }
+}
+
+void TForm1::tellConflicts(const QString &calendar, const QList<QDate> &days, const QString &keptCopy)
+{
+    QStringList names;
+    for (const QDate &day : days)
+        names << QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+    QString text = QStringLiteral("「%1」の %2 は、ほかのコンピューター（同期ソフト）でも別の内容に変えられていました。"
+                                  "こちらの内容を残しました。")
+                           .arg(calendar, names.join(QStringLiteral("、")));
+    if (!keptCopy.isEmpty())
+        text += QStringLiteral("\r\nもう一方の版は %1 に残してあります。").arg(QDir::toNativeSeparators(keptCopy));
+    MessageBoxes::information(this, text);
 }
 
 void TForm1::readSettings()
@@ -167,6 +255,8 @@ void TForm1::FormShow()
     LayoutHeader();
     FormResize();
     dg1->setFocus();   // the keys mark days from the start
+    // Conflict copies a sync tool left while the program was not running.
+    QTimer::singleShot(0, this, &TForm1::offerConflictCopies);
 }
 
 // The year-month caption: NenFont on the window's colour.

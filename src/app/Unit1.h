@@ -19,6 +19,7 @@ class QToolButton;
 namespace hibi {
 
 class DrawGrid;
+class FolderWatch;
 class MonthView;
 class NameBar;
 class NavigationBar;
@@ -112,6 +113,12 @@ public:
     // Runs a command; a file error ends it and is shown to the user.
     bool runCommand(const std::function<void()> &command);
 
+    // Another program may have changed the data folder: the shown year, the
+    // notes, the list and the settings follow the files, pending marks merged,
+    // and a sync tool's conflict copies are offered for merging, each once.
+    void takeOutsideChanges();
+    FolderWatch *folderWatch() const { return m_watch; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -137,6 +144,9 @@ private:
     // The data-name dialog on the current name: the name it accepted, or the same one.
     QString askDataName(bool renaming);
     void saveSettings(SettingsWriter writer);
+    void watchShownFiles();
+    void offerConflictCopies();
+    void tellConflicts(const QString &calendar, const QList<QDate> &days, const QString &keptCopy);
     void storeBounds(WindowBounds ProgramSettings::*which, const WindowBounds &bounds, SettingsWriter writer);
 
     OpenCalendar *m_calendar;
@@ -148,6 +158,9 @@ private:
     TForm3 *Form3 = nullptr;
     Tform_jump *form_jump = nullptr;
     bool m_shown = false;
+    FolderWatch *m_watch = nullptr;
+    bool m_takingChanges = false;
+    QStringList m_offeredCopies;   // conflict copies asked about in this run
 
     QWidget *m_client = nullptr;
     QToolBar *ToolBar1 = nullptr;

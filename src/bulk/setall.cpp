@@ -52,6 +52,7 @@ Tfrmall::Tfrmall(OpenCalendar &calendar, BulkInputHost *host, QWidget *parent)
     DateTimePicker1->setAccessibleName(QStringLiteral("日付"));
     ToolBar1->addWidget(DateTimePicker1);
     DateTimePicker1->installEventFilter(this);
+    connect(&m_calendar, &OpenCalendar::filesLookedAt, this, &Tfrmall::followFiles);
 
     dgall = new DrawGrid(this);
     dgall->setObjectName(QStringLiteral("dgall"));
@@ -248,6 +249,26 @@ void Tfrmall::LoadBulkMarks()
     }
     if (!problems.isEmpty())
         MessageBoxes::error(this, problems.join(QLatin1Char('\n')));
+    dgall->viewport()->update();
+    dgall->allNamesChanged();
+}
+
+void Tfrmall::followFiles()
+{
+    const QDate date = BulkDate();
+    const GridCell cell = CellOfDay(date.year(), date.month(), date.day());
+    bool changed = false;
+    for (int i = 0; i < int(m_bulkMarks.size()) && i < m_calendar.calendars().count(); ++i) {
+        try {
+            const YearMarks marks = ReadYearMarks(m_calendar.calendarPath(nameOf(i)), date.year());
+            const std::uint8_t mark = marks.at(date.month(), cell.col, cell.row);
+            changed |= mark != m_bulkMarks[size_t(i)];
+            m_bulkMarks[size_t(i)] = mark;
+        } catch (const FileError &) {
+        }
+    }
+    if (!changed)
+        return;
     dgall->viewport()->update();
     dgall->allNamesChanged();
 }

@@ -67,6 +67,9 @@ public:
     const std::vector<std::uint8_t> &BulkMarks() const { return m_bulkMarks; }
 
     void LoadBulkMarks();
+    // The marks of the date read again after another program changed files;
+    // quiet: a file that cannot be read just now keeps the mark shown.
+    void followFiles();
     // False (and said) when the file cannot be written; the row then shows what
     // the file holds.
     bool WriteBulkMark(int index, std::uint8_t mark);

@@ -99,4 +99,19 @@ bool MessageBoxes::warningYesNo(QWidget *parent, const QString &title, const QSt
     return box.clickedButton() == yes;
 }
 
+bool MessageBoxes::questionYesNo(QWidget *parent, const QString &text)
+{
+    if (handler())
+        return handler()({Kind::QuestionYesNo, kTitle, text});
+    if (g_sessionEnding)
+        return false;
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    makeRoomForTitle(box);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 } // namespace hibi

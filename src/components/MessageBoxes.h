@@ -13,7 +13,7 @@ namespace hibi {
 class MessageBoxes
 {
 public:
-    enum class Kind { Information, Error, WarningYesNo };
+    enum class Kind { Information, Error, WarningYesNo, QuestionYesNo };
     struct Box
     {
         Kind kind;
@@ -31,6 +31,9 @@ public:
     // A warning with the buttons "はい(&Y)" and "いいえ(&N)", いいえ the default;
     // true for Yes.
     static bool warningYesNo(QWidget *parent, const QString &title, const QString &text);
+    // A question whose Yes keeps everything ("はい(&Y)" the default); true for Yes.
+    // When the session ends, the answer is No.
+    static bool questionYesNo(QWidget *parent, const QString &text);
 
     // Once the session ends (a logout, a termination signal) no box is shown any
     // more: the program must end without a person. A question gets the answer

@@ -199,7 +199,18 @@ ProgramSettings DefaultSettings()
     return ReadSettings(IniFile());
 }
 
-void WriteSettings(IniFile &ini, const ProgramSettings &settings, SettingsWriter writer)
+namespace {
+
+bool sameValue(const SettingsKey &k, const ProgramSettings &a, const ProgramSettings &b)
+{
+    ProgramSettings x = a;
+    ProgramSettings y = b;
+    return std::visit([&](auto field) { return field(x) == field(y); }, k.field);
+}
+
+} // namespace
+
+void WriteSettings(IniFile &ini, const ProgramSettings &settings, SettingsWriter writer, const ProgramSettings *base)
 {
     const int oldNum = ini.readInteger(kDat, kNum, 0);   // read before anything is written
     ProgramSettings s = settings;   // the table's accessors reach into a modifiable record
@@ -208,6 +219,8 @@ void WriteSettings(IniFile &ini, const ProgramSettings &settings, SettingsWriter
             continue;
         const QString section = QLatin1String(k.section);
         const QString key = QLatin1String(k.key);
+        if (base && sameValue(k, settings, *base) && ini.value(section, key))
+            continue;
         std::visit([&](auto field) {
             const auto &value = field(s);
             using T = std::decay_t<decltype(value)>;
@@ -221,7 +234,8 @@ void WriteSettings(IniFile &ini, const ProgramSettings &settings, SettingsWriter
                 ini.writeString(section, key, value);
         }, k.field);
     }
-    if (writer == SettingsWriter::Close)
+    if (writer == SettingsWriter::Close
+        && !(base && s.calendarOrder == base->calendarOrder && ini.value(kDat, kNum)))
         writeCalendarOrder(ini, s.calendarOrder, oldNum);
 }
 
@@ -271,10 +285,36 @@ ProgramSettings SettingsStore::load()
         return DefaultSettings();
     }
     try {
-        return ReadSettings(IniFile::load(m_path));
+        const IniFile ini = IniFile::load(m_path);
+        m_bytes = QFileInfo::exists(m_path) ? std::optional(ini.toBytes()) : std::nullopt;
+        m_base = ReadSettings(ini);
+        return m_base;
     } catch (const FileError &e) {
         m_problem = e.message();
         return DefaultSettings();
+    }
+}
+
+std::optional<ProgramSettings> SettingsStore::takeOutsideChanges()
+{
+    if (!canWrite() || !QFileInfo(m_path).isFile())
+        return std::nullopt;
+    try {
+        const IniFile ini = IniFile::load(m_path);
+        const QByteArray bytes = ini.toBytes();
+        if (m_bytes == bytes)
+            return std::nullopt;
+        ProgramSettings theirs = ReadSettings(ini);
+        ProgramSettings base = theirs;
+        for (const SettingsKey &k : kKeys)
+            if (k.writer == SettingsWriter::Close)
+                std::visit([&](auto field) { field(base) = field(m_base); }, k.field);
+        base.calendarOrder = m_base.calendarOrder;
+        m_base = std::move(base);
+        m_bytes = bytes;
+        return theirs;
+    } catch (const FileError &) {
+        return std::nullopt;   // a share gone for a moment: the next look finds it
     }
 }
 
@@ -288,8 +328,22 @@ void SettingsStore::save(const ProgramSettings &settings, SettingsWriter writer)
         throw FileError(*m_problem + QStringLiteral("\r\nこのあと設定は保存されません。"));
     }
     IniFile ini = IniFile::load(m_path);
-    WriteSettings(ini, settings, writer);
-    SaveWholeFileBackedUp(m_path, ini.toBytes());
+    const bool exists = QFileInfo::exists(m_path);
+    const QByteArray now = ini.toBytes();
+    WriteSettings(ini, settings, writer, &m_base);
+    const QByteArray bytes = ini.toBytes();
+    if (!exists || bytes != now)
+        SaveWholeFileBackedUp(m_path, bytes);
+    // The keys written are seen as written. Others another program changed
+    // since the last look stay unseen, so the next look takes them in.
+    const bool outsideChanges = exists && m_bytes != now;
+    m_bytes = outsideChanges ? std::nullopt : std::optional(bytes);
+    ProgramSettings written = ReadSettings(ini);
+    for (const SettingsKey &k : kKeys)
+        if (k.writer == writer)
+            std::visit([&](auto field) { field(m_base) = field(written); }, k.field);
+    if (writer == SettingsWriter::Close)
+        m_base.calendarOrder = written.calendarOrder;
 }
 
 } // namespace hibi

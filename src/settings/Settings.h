@@ -134,8 +134,11 @@ ProgramSettings DefaultSettings();
 
 // Writes one writer's keys, keeping everything else in the file. The close also
 // writes the calendar order ([dat] num, 0 .. num - 1) and deletes the names a
-// longer order left behind.
-void WriteSettings(IniFile &ini, const ProgramSettings &settings, SettingsWriter writer);
+// longer order left behind. With `base` (the settings as last read from the
+// file), a key the file has and whose value is the same here as in `base` is
+// left as the file has it: what another program wrote there stays.
+void WriteSettings(IniFile &ini, const ProgramSettings &settings, SettingsWriter writer,
+                   const ProgramSettings *base = nullptr);
 
 // The settings file of the program folder: read once at start, then each writer's
 // keys written with one load and one save of the whole file. A file that exists
@@ -156,12 +159,23 @@ public:
     bool canWrite() const { return !m_problem; }
 
     // Throws FileError when the file cannot be read or replaced; does nothing
-    // when writes are off.
+    // when writes are off. The file is read again first and only the keys
+    // changed here since it was read are written, so what another program
+    // (the copy on another computer) wrote stays; a file whose bytes would
+    // stay as they are is not written at all.
     void save(const ProgramSettings &settings, SettingsWriter writer);
+
+    // The settings as the file holds them now, when its bytes changed since
+    // they were last read or written; nothing otherwise, also when it cannot
+    // be read just now. The keys of the close stay compared with what the
+    // file held at start: the close writes them only when they changed here.
+    std::optional<ProgramSettings> takeOutsideChanges();
 
 private:
     QString m_path;
     std::optional<QString> m_problem;
+    std::optional<QByteArray> m_bytes;   // the file as last read or written; nothing for no file
+    ProgramSettings m_base;              // the settings those bytes hold
 };
 
 } // namespace hibi

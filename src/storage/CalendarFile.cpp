@@ -189,13 +189,32 @@ void createWith(const QString &path, const Record &record)
     }
 }
 
+// Whether the open file is still the one the path names.
+bool samePlace(QFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat open = {};
+    struct stat named = {};
+    if (::fstat(file.handle(), &open) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(path);
+    return true;   // a file open here cannot be renamed over
+#endif
+}
+
 // Makes one planned write to an existing file and syncs it before it returns.
 // Bytes that would stay as they are are not written at all. Before the file's
 // first change of the day its bytes go to the day's backup. A write or sync that
 // fails puts the old bytes back (an append is taken back to the old length, as
 // after a full disk) and says so.
+//
+// `replaced`, when given, tells whether the path names another file than the
+// one written once the write is done: someone renamed a file over it meanwhile.
 template<typename Plan>
-void writeExisting(const QString &path, Plan plan)
+void writeExisting(const QString &path, Plan plan, bool *replaced = nullptr)
 {
     // Only a regular file: a FIFO or a device would block the read forever.
     if (!QFileInfo(path).isFile())
@@ -224,8 +243,11 @@ void writeExisting(const QString &path, Plan plan)
             throw FileError::cannotOpen(path);
         BackUpBeforeChange(path, current);
     }
-    if (writeAt(file, write.offset, write.bytes.data(), write.size) && SyncFile(file))
+    if (writeAt(file, write.offset, write.bytes.data(), write.size) && SyncFile(file)) {
+        if (replaced)
+            *replaced = !samePlace(file, path);
         return;
+    }
     // Back to the old bytes as far as the disk lets us.
     writeAt(file, write.offset, old.data(), oldCount);
     if (file.size() > oldSize)
@@ -386,6 +408,40 @@ void SaveYearMarks(const QString &path, int year, const YearMarks &marks)
         writeExisting(path, [&](QFile &file) { return planYear(file, year, marks); });
     else if (marks.hasMarks())
         createWith(path, makeRecord(year, marks.toFileOrder()));
+}
+
+MergedSave SaveYearMarksMerged(const QString &path, int year, const YearMarks &base, const YearMarks &ours)
+{
+    // A replace under the write is rare; one that keeps coming back is a
+    // folder we cannot follow: the last round's write stands and is reported.
+    MergedSave save;
+    for (int round = 0; round < 3; ++round) {
+        save = {};
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+            // Gone (a sync tool deletes before it creates, or a calendar removed
+            // elsewhere): the marks here are all there is to write.
+            save.merge.marks = ours;
+            if (ours.hasMarks())
+                createWith(path, makeRecord(year, ours.toFileOrder()));
+            return save;
+        }
+        bool replaced = false;
+        writeExisting(path, [&](QFile &file) {
+            YearMarks now;
+            if (!file.seek(0) || ReadYearFrom(file, year, now) != DeviceResult::Ok)
+                return PlannedWrite{DeviceResult::ReadFailed};
+            save.merge = MergeYearMarks(base, ours, now);
+            if (!save.merge.conflicts.empty()) {
+                save.theirs = file.seek(0) ? file.readAll() : QByteArray();
+                if (save.theirs.size() != file.size())
+                    return PlannedWrite{DeviceResult::ReadFailed};
+            }
+            return planYear(file, year, save.merge.marks);
+        }, &replaced);
+        if (!replaced)
+            break;
+    }
+    return save;
 }
 
 void CreateCalendarFile(const QString &path, int year, const YearMarks &marks)

@@ -38,6 +38,17 @@ YearMarks ReadYearMarks(const QString &path, int year);
 // Rewrites the year's record in place or appends it; a year without marks and
 // without a record writes nothing, and no file is created for it.
 void SaveYearMarks(const QString &path, int year, const YearMarks &marks);
+// Saves the year's marks without writing over what another program put into the
+// file since `base` was read from it: the record as it is now and `ours` are
+// merged per day (MergeYearMarks) and the result is written, in the same open
+// of the file. A file replaced under the write (a sync tool renames its copy
+// over ours) is read and merged again. A missing file is made from `ours`.
+struct MergedSave
+{
+    YearMerge merge;       // what the file holds now, and the days both sides changed
+    QByteArray theirs;     // the file's bytes before the write, when days conflicted
+};
+MergedSave SaveYearMarksMerged(const QString &path, int year, const YearMarks &base, const YearMarks &ours);
 // Creates the file: header and one record of `year`, 508 bytes. A file that
 // exists already is left alone and reported as one that cannot be created.
 void CreateCalendarFile(const QString &path, int year, const YearMarks &marks);

@@ -4,9 +4,13 @@
 #include "storage/Backups.h"
 #include "storage/CalendarFile.h"
 #include "storage/Catalogue.h"
+#include "storage/ConflictCopies.h"
 #include "storage/FileError.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace hibi {
 
@@ -20,11 +24,38 @@ QString OpenCalendar::calendarPath(const QString &name) const
     return CalendarFilePath(m_folder, name);
 }
 
+namespace {
+
+// The calendars of the folder by name; a sync tool's conflict copy is the
+// other side of a calendar, never one of its own.
+QStringList calendarNamesIn(const QString &folder)
+{
+    const QStringList files = ScanCalendarFiles(folder);
+    QStringList names;
+    names.reserve(files.size());
+    for (const QString &file : files)
+        if (!ConflictOriginal(file, [&files](const QString &original) { return files.contains(original); }))
+            names << file.chopped(kCalendarExtension.size());
+    return names;
+}
+
+// A file's bytes as they are, for a copy kept of them; empty when unreadable.
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QDate dateOfCell(int year, const YearMarks::Cell &c)
+{
+    return QDate(year, c.month, DayOfCell(year, c.month, c.col, c.row));
+}
+
+} // namespace
+
 void OpenCalendar::listCalendars(const QStringList &savedOrder, const QString &lastSelection)
 {
-    QStringList found = ScanCalendarFiles(m_folder);
-    for (QString &name : found)
-        name.chop(kCalendarExtension.size());
+    const QStringList found = calendarNamesIn(m_folder);
     const CalendarList list = BuildCalendarList(found, savedOrder, lastSelection);
     m_list.reset(list.names, list.selected);
 }
@@ -68,14 +99,30 @@ void OpenCalendar::applyNote(int year, int month, int day, const QString &text)
 {
     if (m_notesProblem)
         throw FileError(*m_notesProblem);
-    Notes notes = m_notes;
+    // The change goes onto the notes as the file holds them now: notes another
+    // program wrote since they were read stay.
+    const QString path = notePath(CurrentCalendarName());
+    Notes notes = ReadNotes(path);
+    const int key = NoteKey(year, month, day);
+    auto noteIn = [key](const Notes &in) {
+        const auto it = in.find(key);
+        return it == in.end() ? QString() : it->second;
+    };
+    const bool othersChanged = notes != m_notes;
+    const QString theirs = noteIn(notes);
+    const bool conflict = theirs != noteIn(m_notes) && theirs != text;
+    const QByteArray theirBytes = conflict ? bytesOf(path) : QByteArray();
     if (text.isEmpty())
-        notes.erase(NoteKey(year, month, day));
+        notes.erase(key);
     else
-        notes[NoteKey(year, month, day)] = text;
-    SaveNotes(notePath(CurrentCalendarName()), notes);
+        notes[key] = text;
+    SaveNotes(path, notes);
     m_notes = std::move(notes);
+    if (conflict)
+        reportConflicts(CurrentCalendarName(), {QDate(year, month, day)}, path, theirBytes);
     emit noteChanged(month, day);
+    if (othersChanged)
+        emit reloadedFromFiles();
 }
 
 void OpenCalendar::setNote(int day, const QString &typed)
@@ -102,9 +149,152 @@ bool OpenCalendar::inBuffer(const QString &calendar, int year) const
 void OpenCalendar::flush()
 {
     // A year that could not be read holds no marks of the user's: writing it
-    // would wipe the year's record.
-    if (m_loaded)
-        SaveYearMarks(CalendarPath(), m_year, m_marks);
+    // would wipe the year's record. One that holds nothing new is not written:
+    // a write of the same bytes is a conflict on the other computer.
+    // A file whose last record was cut short (a crash elsewhere) is made whole
+    // again, as before this program looked for outside changes.
+    if (!m_loaded)
+        return;
+    const qint64 size = QFileInfo(CalendarPath()).size();
+    const bool cutShort = size > kHeaderSize && (size - kHeaderSize) % kRecordSize != 0;
+    if (!pending() && !cutShort)
+        return;
+    const MergedSave save = SaveYearMarksMerged(CalendarPath(), m_year, m_base, m_marks);
+    takeMerge(save.merge, save.merge.marks, save.theirs);
+}
+
+void OpenCalendar::takeMerge(const YearMerge &merge, const hibi::YearMarks &fileNow, const QByteArray &theirs)
+{
+    const bool shownChanges = merge.marks != m_marks;
+    m_marks = merge.marks;
+    m_base = fileNow;
+    if (!merge.conflicts.empty()) {
+        QList<QDate> days;
+        for (const YearMarks::Cell &c : merge.conflicts)
+            days << dateOfCell(m_year, c);
+        reportConflicts(CurrentCalendarName(), days, CalendarPath(), theirs);
+    }
+    if (shownChanges)
+        emit reloadedFromFiles();
+}
+
+void OpenCalendar::reportConflicts(const QString &calendar, const QList<QDate> &days, const QString &dataFile,
+                                   const QByteArray &theirs)
+{
+    // The other side's version is kept whole; when even that fails, the days
+    // are still named, so the user can look.
+    QString kept;
+    try {
+        kept = KeepOtherVersion(dataFile, theirs);
+    } catch (const FileError &) {
+    }
+    emit conflictsKept(calendar, days, kept);
+}
+
+bool OpenCalendar::takeOutsideChanges()
+{
+    bool changed = false;
+    // A file that is not there or cannot be read just now (a sync tool between
+    // its delete and its create, a share gone for a moment) is no change: the
+    // next look finds it.
+    const QString path = CalendarPath();
+    if (m_loaded && QFileInfo(path).isFile()) {
+        try {
+            const hibi::YearMarks now = ReadYearMarks(path, m_year);
+            if (now != m_base) {
+                const YearMerge merge = MergeYearMarks(m_base, m_marks, now);
+                takeMerge(merge, now, merge.conflicts.empty() ? QByteArray() : bytesOf(path));
+                changed = true;
+            }
+        } catch (const FileError &) {
+        }
+    }
+    changed |= takeOutsideNotes();
+    takeOutsideCalendars();
+    emit filesLookedAt();
+    return changed;
+}
+
+bool OpenCalendar::takeOutsideNotes()
+{
+    const QString path = notePath(m_notesOf);
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        Notes notes = ReadNotes(path);
+        if (notes == m_notes && !m_notesProblem)
+            return false;
+        m_notes = std::move(notes);
+        m_notesProblem.reset();
+    } catch (const FileError &) {
+        return false;
+    }
+    emit reloadedFromFiles();
+    return true;
+}
+
+OpenCalendar::ConflictMerge OpenCalendar::mergeConflictCopy(const QString &copy, const QString &original)
+{
+    const QFileInfo originalInfo(original);
+    ConflictMerge result;
+    result.calendar = originalInfo.completeBaseName();
+    const bool current = result.calendar == CurrentCalendarName();
+    if (originalInfo.suffix() == kNoteExtension.mid(1)) {
+        const Notes theirs = ReadNotes(copy);
+        Notes ours = ReadNotes(original);
+        const Notes before = ours;
+        for (const auto &[key, note] : theirs) {
+            const auto [at, added] = ours.emplace(key, note);
+            if (!added && at->second != note)
+                result.days << QDate(key / 10000, key / 100 % 100, key % 100);
+        }
+        if (ours != before)
+            SaveNotes(original, ours);
+        if (current && m_notesOf == result.calendar && !m_notesProblem) {
+            m_notes = ours;
+            emit reloadedFromFiles();
+        }
+    } else {
+        // The buffer goes to the file first, so the file holds all of ours.
+        if (current)
+            flush();
+        std::vector<std::pair<int, hibi::YearMarks>> years;
+        ForEachYearRecord(copy, [&years](std::uint16_t year, const std::uint8_t *marks) {
+            // The first record of a year counts, as the reader of a calendar finds it.
+            if (!IsSupportedYear(year)
+                || std::any_of(years.begin(), years.end(), [year](const auto &y) { return y.first == year; }))
+                return;
+            hibi::YearMarks m;
+            m.fromFileOrder(marks, kYearCells);
+            years.emplace_back(year, m);
+        });
+        for (const auto &[year, theirs] : years) {
+            const hibi::YearMarks ours = ReadYearMarks(original, year);
+            const YearMerge merge = MergeYearMarks(hibi::YearMarks(), ours, theirs);
+            if (merge.marks != ours)
+                SaveYearMarks(original, year, merge.marks);
+            for (const YearMarks::Cell &c : merge.conflicts)
+                result.days << dateOfCell(year, c);
+        }
+        if (current && m_loaded) {
+            m_marks = m_base = ReadYearMarks(original, m_year);
+            emit reloadedFromFiles();
+        }
+        if (m_list.indexOf(result.calendar) < 0 && QFileInfo::exists(original))
+            m_list.add(result.calendar);
+    }
+    std::sort(result.days.begin(), result.days.end());
+    result.keptAt = PutAwayConflictCopy(copy);
+    return result;
+}
+
+void OpenCalendar::takeOutsideCalendars()
+{
+    // A calendar made elsewhere joins the list; one whose file went stays, as
+    // its marks may still be in the buffer.
+    for (const QString &name : calendarNamesIn(m_folder))
+        if (m_list.indexOf(name) < 0)
+            m_list.add(name);
 }
 
 bool OpenCalendar::switchTo(const QString &calendar, int year, int month, Buffer buffer, Reread reread)
@@ -125,6 +315,7 @@ bool OpenCalendar::switchTo(const QString &calendar, int year, int month, Buffer
         m_year = year;
         m_month = month;
         m_marks = marks;
+        m_base = marks;
         m_loaded = loaded;
         m_list.select(index);
         if (m_notesOf != calendar || reread == Reread::Always)
@@ -175,9 +366,13 @@ void OpenCalendar::writeDayMark(const QString &calendar, int year, int month, in
         before = marks.at(month, c.col, c.row);
     }
     WriteDayMark(calendarPath(calendar), year, month, day, Mark(mark));
-    if (inBuffer(calendar, year) && before != mark) {
-        cellOf(month, day) = mark;
-        emit markChanged(month, day);
+    if (inBuffer(calendar, year)) {
+        const GridCell c = CellOfDay(year, month, day);
+        m_base.at(month, c.col, c.row) = mark;   // the file has it now
+        if (before != mark) {
+            cellOf(month, day) = mark;
+            emit markChanged(month, day);
+        }
     }
     if (before != mark) {
         m_history.record({calendar, year, month, day, before, mark, true});
@@ -228,6 +423,8 @@ bool OpenCalendar::applyChange(const MarkChange &change, bool undoing, Changes w
         // As the bulk input does: straight into the file, and the buffer follows.
         WriteDayMark(calendarPath(change.calendar), change.year, change.month, change.day, Mark(mark));
         if (buffered) {
+            const GridCell c = CellOfDay(change.year, change.month, change.day);
+            m_base.at(change.month, c.col, c.row) = mark;
             cellOf(change.month, change.day) = mark;
             emit markChanged(change.month, change.day);
         }

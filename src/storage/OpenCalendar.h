@@ -1,10 +1,13 @@
 #pragma once
 
 #include "storage/CalendarListModel.h"
+#include "storage/CalendarFile.h"
 #include "storage/MarkHistory.h"
 #include "storage/NoteFile.h"
 #include "storage/YearMarks.h"
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -74,8 +77,34 @@ public:
     bool switchTo(const QString &calendar, int year, int month, Buffer buffer = Buffer::Save,
                   Reread reread = Reread::WhenLeaving);
 
-    // Writes the year buffer to the current calendar's file, unless it never loaded.
+    // Writes the year buffer to the current calendar's file, unless it never
+    // loaded or holds nothing new. What another program wrote into the file
+    // since it was read is merged in per day, never written over.
     void flush();
+    // Whether the buffer holds marks the file does not have yet.
+    bool pending() const { return m_loaded && m_marks != m_base; }
+
+    // Another program (a sync tool, the copy on another computer) may have
+    // changed the folder: the shown year, the notes and the list follow the
+    // files. With nothing pending the new bytes are taken as they are; pending
+    // marks are merged per day. Bytes equal to those read change nothing, so a
+    // touch or this program's own write is no change. Returns whether anything
+    // shown changed.
+    bool takeOutsideChanges();
+
+    // What merging a conflict copy did.
+    struct ConflictMerge
+    {
+        QString calendar;
+        QList<QDate> days;   // marked or noted differently on both sides: ours stayed
+        QString keptAt;      // where the copy went, its bytes whole
+    };
+    // Merges a sync tool's conflict copy of a calendar or of its notes into it,
+    // day by day: a day marked or noted on one side only takes that side, one
+    // that differs keeps ours. Then the copy goes to the day's backup folder.
+    // A calendar that had no file of its own is made from the copy and listed.
+    // Throws FileError with the copy left where it was when it cannot be read.
+    ConflictMerge mergeConflictCopy(const QString &copy, const QString &original);
     // Everything that reads calendar files (the tallies, the year chart, the
     // export, the bulk input) reads them through here, after the flush.
     template<typename Reader>
@@ -130,12 +159,28 @@ signals:
     // A note of the current calendar changed (a day of `month` of the shown year).
     void noteChanged(int month, int day);
     void historyChanged();
+    // Marks or notes of the shown year came from the files (another program's
+    // changes): everything shown is drawn again, the focus stays where it is.
+    void reloadedFromFiles();
+    // Both sides changed these days differently: ours were kept, the file's
+    // bytes as the other side left them are kept in `keptCopy`.
+    // The files were looked at for outside changes: windows that show other
+    // calendars' files read them again.
+    void filesLookedAt();
+    void conflictsKept(const QString &calendar, const QList<QDate> &days, const QString &keptCopy);
 
 private:
     std::optional<MarkChange> step(bool undoing, Changes which);
     bool applyChange(const MarkChange &change, bool undoing, Changes which);
     void applyNote(int year, int month, int day, const QString &text);
     void readNotes();
+    // The year's marks as the file holds them now and as the buffer saw them
+    // last are merged with the buffer; the days both sides changed are reported.
+    void takeMerge(const YearMerge &merge, const hibi::YearMarks &fileNow, const QByteArray &theirs);
+    void reportConflicts(const QString &calendar, const QList<QDate> &days, const QString &dataFile,
+                         const QByteArray &theirs);
+    bool takeOutsideNotes();
+    void takeOutsideCalendars();
     QString notePath(const QString &name) const;
     bool inBuffer(const QString &calendar, int year) const;
     std::uint8_t &cellOf(int month, int day);
@@ -145,6 +190,7 @@ private:
     int m_year = 0;
     int m_month = 0;
     hibi::YearMarks m_marks;
+    hibi::YearMarks m_base;   // the shown year as the file held it when last read or written
     bool m_loaded = false;
     QString m_notesOf;   // whose notes m_notes holds
     Notes m_notes;

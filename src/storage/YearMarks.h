@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace hibi {
 
@@ -36,9 +37,31 @@ public:
 
     friend bool operator==(const YearMarks &, const YearMarks &) = default;
 
+    // A cell of the year: (month, col, row).
+    struct Cell
+    {
+        int month = 0;
+        int col = 0;
+        int row = 0;
+        friend bool operator==(const Cell &, const Cell &) = default;
+    };
+    // The cells whose marks differ between two years.
+    static std::vector<Cell> differences(const YearMarks &a, const YearMarks &b);
+
 private:
     static constexpr int index(int month, int col, int row) { return (month - 1) * kMonthCells + 6 * col + (row - 1); }
     std::array<std::uint8_t, kYearCells> m_cells{};
 };
+
+// Two sides that both started from `base` (the bytes as last read) put
+// together cell by cell: a cell changed on one side only takes that side; a
+// cell changed on both sides to different marks keeps `ours` and is named in
+// `conflicts`.
+struct YearMerge
+{
+    YearMarks marks;
+    std::vector<YearMarks::Cell> conflicts;
+};
+YearMerge MergeYearMarks(const YearMarks &base, const YearMarks &ours, const YearMarks &theirs);
 
 } // namespace hibi
