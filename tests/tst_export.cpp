@@ -278,6 +278,7 @@ void TestExport::neverOverTheProgramsOwnFiles_data()
     QTest::newRow("a link to the program's folder") << "links/folder/通院.hsd" << "通院.hsd";
     QTest::newRow("a link to a calendar without a file") << "links/new.csv" << "";
     QTest::newRow("a backup") << "backup/2026-03-10/通院.hsd" << "backup/2026-03-10/通院.hsd";
+    QTest::newRow("a backup beside a link") << "backup-2/2026-03-10/通院.hsd" << "backup-2/2026-03-10/通院.hsd";
 }
 
 void TestExport::neverOverTheProgramsOwnFiles()
@@ -289,8 +290,10 @@ void TestExport::neverOverTheProgramsOwnFiles()
     QVERIFY(QFile::link(file("ジョギング"), folder() + "links/link.csv"));
     QVERIFY(QFile::link(folder(), folder() + "links/folder"));
     QVERIFY(QFile::link(file("まだない"), folder() + "links/new.csv"));
-    QVERIFY(QDir().mkpath(folder() + "backup/2026-03-10"));
-    writeFile(folder() + "backup/2026-03-10/通院.hsd", kHeader + record(2024));
+    for (const char *backups : {"backup", "backup-2"}) {
+        QVERIFY(QDir().mkpath(folder() + QLatin1String(backups) + "/2026-03-10"));
+        writeFile(folder() + QLatin1String(backups) + "/2026-03-10/通院.hsd", kHeader + record(2024));
+    }
     QVERIFY(openWindow());
     const QByteArray before = written.isEmpty() ? QByteArray() : readFile(folder() + written);
     const QString target = folder() + typed;

@@ -66,6 +66,8 @@ private slots:
     void ownFileThatIsALink_data();
     void ownFileThatIsALink();
     void temporaryNameTakenByALink();
+    void calendarKeptElsewhere_data();
+    void calendarKeptElsewhere();
     void hostileBackupCannotBeRestored_data();
     void hostileBackupCannotBeRestored();
     void wholeFileSaves();
@@ -155,7 +157,6 @@ void TestLinks::backupBesideALink()
     QVERIFY(openWindow());
     clickDay(4, Qt::RightButton);
     QVERIFY(window()->close());
-    QCOMPARE(messages().texts(), QStringList());
     QCOMPARE(readFile(file("A")), kMarked);
     QCOMPARE(readFile(folder() + copy), kBefore);
     QVERIFY(IsPlainFile(folder() + copy));
@@ -163,8 +164,11 @@ void TestLinks::backupBesideALink()
         QCOMPARE(LinkTarget(folder() + name), leadsTo);
     QCOMPARE(fingerprint(outside()), m_outsideBefore);
 
-    // Said once, naming each link and where it leads, and where the copy went.
-    const QStringList notices = TakeBackupNotices();
+    // Said once in a box, naming each link and where it leads, and where the
+    // copy went.
+    QCOMPARE(messages().boxes.size(), 1);
+    QCOMPARE(messages().boxes[0].kind, MessageBoxes::Kind::Information);
+    const QStringList notices = messages().boxes[0].text.split("\r\n");
     QCOMPARE(notices.size(), links.size());
     for (int i = 0; i < links.size(); ++i) {
         QVERIFY2(notices[i].startsWith(QDir::toNativeSeparators(folder() + links[i]) + " はリンクで、"
@@ -180,7 +184,7 @@ void TestLinks::backupBesideALink()
     clickDay(5);
     QVERIFY(window()->close());
     QCOMPARE(readFile(folder() + copy), kBefore);
-    QVERIFY(TakeBackupNotices().isEmpty());
+    QCOMPARE(messages().boxes.size(), 1);
     QVERIFY(openWindow());
     QStringList expected{"2026年3月10日 1 0 0"};
     if (at.endsWith("A.hsd"))
@@ -261,6 +265,44 @@ void TestLinks::temporaryNameTakenByALink()
     left.sort();
     QCOMPARE(left, (QStringList{"hibisi.ini", "hibisi.ini.plant1"}));
     QCOMPARE(fingerprint(outside()), m_outsideBefore);
+}
+
+// A calendar whose file is a link to a file kept outside the folder is read as
+// it is; writing through the link is asked once, and without a yes the file
+// outside stays as it was while the mark stays in the window.
+void TestLinks::calendarKeptElsewhere_data()
+{
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("written through once agreed") << true;
+    QTest::newRow("left alone without a yes") << false;
+}
+
+void TestLinks::calendarKeptElsewhere()
+{
+    QFETCH(bool, agreed);
+    QVERIFY(makeOutside());
+    link(outside("victim.hsd"), file("外"));
+    QVERIFY(openWindow());
+    SetFixedToday(YearMonthDay16{2020, 1, 10});   // the month the file outside holds
+    action("thismonth")->trigger();
+    QCOMPARE(markOf(1, 1), std::uint8_t(Maru));
+    clickDay(5);
+    messages().answer = agreed;
+    const bool saved = window()->runCommand([this] { window()->calendar().flush(); });
+    QCOMPARE(saved, agreed);
+    QCOMPARE(messages().boxes.size(), agreed ? 1 : 2);
+    QCOMPARE(messages().boxes[0].kind, MessageBoxes::Kind::WarningYesNo);
+    QVERIFY(messages().boxes[0].text.contains(QDir::toNativeSeparators(QFileInfo(outside("victim.hsd")).canonicalFilePath())));
+    clickDay(6);
+    messages().answer = true;   // the close may then end without saving
+    QVERIFY(window()->close());
+    QCOMPARE(messages().boxes.size(), agreed ? 1 : 3);   // asked once; the refused save said, the close asked
+    QVERIFY(IsLink(file("外")));
+    if (agreed) {
+        QCOMPARE(readFile(outside("victim.hsd")), kHeader + record(2020, {{1, 1, Maru}, {1, 2, Maru}, {1, 5, Maru}, {1, 6, Maru}}));
+    } else {
+        QCOMPARE(fingerprint(outside()), m_outsideBefore);
+    }
 }
 
 // A copy that is a link or no calendar file is listed as 読めません with its

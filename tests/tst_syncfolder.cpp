@@ -90,6 +90,7 @@ private slots:
     void conflictCopyIsMergedAndPutAway();
     void lockNeverLocksOut_data();
     void lockNeverLocksOut();
+    void lockThatIsALink();
     void oneCopyPerFolderOnThisComputer();
     void watchSeesRenameReplace();
 
@@ -456,6 +457,23 @@ void TestSyncFolder::lockNeverLocksOut()
     }
     QCOMPARE(QFileInfo(lockPath).isDir(), problem);
     QVERIFY(problem || !QFileInfo::exists(lockPath));
+}
+
+// A link where the lock goes is taken away as a lock, never written through:
+// the file it leads to stays as it was.
+void TestSyncFolder::lockThatIsALink()
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim");
+    writeFile(victim, "4242\nhibisi\nother-pc\n");
+    QVERIFY(QFile::link(victim, path(FolderLock::fileName())));
+    {
+        const FolderLock held(m_dir->path());
+        QCOMPARE(held.state(), FolderLock::State::Held);
+        QVERIFY(!QFileInfo(path(FolderLock::fileName())).isSymLink());
+    }
+    QCOMPARE(readFile(victim), QByteArray("4242\nhibisi\nother-pc\n"));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"victim"});
 }
 
 // On this computer one copy has the folder, whatever the lock file says; when

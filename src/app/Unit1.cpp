@@ -12,6 +12,7 @@
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
 #include "components/UpDown.h"
+#include "storage/Backups.h"
 #include "storage/CalendarFile.h"
 #include "storage/Catalogue.h"
 #include "storage/ConflictCopies.h"
@@ -140,6 +141,12 @@ void TForm1::FormCreate()
     m_view->setGeometry(0, kGridTop, m_client->width(), std::max(0, m_client->height() - kGridTop));
     LayoutHeader();
 
+    m_calendar->setLinkQuestion([this](const QString &link, const QString &target) {
+        return MessageBoxes::warningYesNo(this, QStringLiteral("確認"),
+                                          QStringLiteral("データのファイル %1 は、データのフォルダーの外にある %2 へのリンクです。\r\n"
+                                                         "リンク先のファイルに書き込みますか？")
+                                                  .arg(QDir::toNativeSeparators(link), QDir::toNativeSeparators(target)));
+    });
     // Outside changes are looked at from the start: the files the window shows
     // and the folder, for new calendars and conflict copies.
     m_watch = new FolderWatch(m_calendar->ProgramFolder(), this);
@@ -281,6 +288,7 @@ void TForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    tellBackupNotices();
     m_settings.bounds = m_placement.atClose(this);
     m_settings.nameHeight = m_nameBar->listPointSize();
     m_settings.lastCalendar = m_calendar->CurrentCalendarName();
@@ -291,13 +299,23 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::runCommand(const std::function<void()> &command)
 {
+    bool done = true;
     try {
         command();
-        return true;
     } catch (const FileError &e) {
         MessageBoxes::error(this, e.message());
-        return false;
+        done = false;
     }
+    tellBackupNotices();
+    return done;
+}
+
+void TForm1::tellBackupNotices()
+{
+    // Links found where backups go: the backups were made beside them.
+    const QStringList notices = TakeBackupNotices();
+    if (!notices.isEmpty())
+        MessageBoxes::information(this, notices.join(QStringLiteral("\r\n")));
 }
 
 void TForm1::saveSettings(SettingsWriter writer)

@@ -145,6 +145,7 @@ private:
     QString askDataName(bool renaming);
     void saveSettings(SettingsWriter writer);
     void watchShownFiles();
+    void tellBackupNotices();
     void offerConflictCopies();
     void tellConflicts(const QString &calendar, const QList<QDate> &days, const QString &keptCopy);
     void storeBounds(WindowBounds ProgramSettings::*which, const WindowBounds &bounds, SettingsWriter writer);

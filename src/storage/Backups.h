@@ -89,9 +89,4 @@ QList<BackupEntry> ListBackups(const QString &dataFile);
 // through; its target is then replaced and the link stays. Throws FileError.
 void RestoreBackup(const QString &dataFile, const QString &backupCopy, bool throughLink = false);
 
-// Keeps `bytes`, another version of `dataFile` (the other side of days both a
-// sync tool and this program changed), in today's folder as "<file
-// name><tag><n>" with the next free n. Returns the copy's path; throws FileError.
-QString KeepCopy(const QString &dataFile, const QByteArray &bytes, const QString &tag);
-
 } // namespace hibi

@@ -6,6 +6,7 @@
 #include "storage/Catalogue.h"
 #include "storage/ConflictCopies.h"
 #include "storage/FileError.h"
+#include "storage/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,24 @@ void OpenCalendar::setNote(int day, const QString &typed)
     emit historyChanged();
 }
 
+void OpenCalendar::mayWrite(const QString &path)
+{
+    if (!IsLink(path))
+        return;
+    QString folder = QFileInfo(m_folder).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QFileInfo(m_folder).absoluteFilePath();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? LinkTarget(path) : canonical;
+    if (target.startsWith(folder + QLatin1Char('/')))
+        return;
+    auto answer = m_linkAnswers.find(path);
+    if (answer == m_linkAnswers.end())
+        answer = m_linkAnswers.emplace(path, m_askLink && m_askLink(path, target)).first;
+    if (!answer->second)
+        throw LinkRefused(path);
+}
+
 bool OpenCalendar::inBuffer(const QString &calendar, int year) const
 {
     return m_loaded && year == m_year && calendar == CurrentCalendarName();
@@ -159,6 +178,7 @@ void OpenCalendar::flush()
     const bool cutShort = size > kHeaderSize && (size - kHeaderSize) % kRecordSize != 0;
     if (!pending() && !cutShort)
         return;
+    mayWrite(CalendarPath());
     const MergedSave save = SaveYearMarksMerged(CalendarPath(), m_year, m_base, m_marks);
     takeMerge(save.merge, save.merge.marks, save.theirs);
 }
@@ -258,6 +278,7 @@ OpenCalendar::ConflictMerge OpenCalendar::mergeConflictCopy(const QString &copy,
         // The buffer goes to the file first, so the file holds all of ours.
         if (current)
             flush();
+        mayWrite(original);
         std::vector<std::pair<int, hibi::YearMarks>> years;
         ForEachYearRecord(copy, [&years](std::uint16_t year, const std::uint8_t *marks) {
             // The first record of a year counts, as the reader of a calendar finds it.
@@ -365,6 +386,7 @@ void OpenCalendar::writeDayMark(const QString &calendar, int year, int month, in
         const GridCell c = CellOfDay(year, month, day);
         before = marks.at(month, c.col, c.row);
     }
+    mayWrite(calendarPath(calendar));
     WriteDayMark(calendarPath(calendar), year, month, day, Mark(mark));
     if (inBuffer(calendar, year)) {
         const GridCell c = CellOfDay(year, month, day);
@@ -421,6 +443,7 @@ bool OpenCalendar::applyChange(const MarkChange &change, bool undoing, Changes w
     const bool buffered = inBuffer(change.calendar, change.year);
     if (change.bulk && (which == Changes::BulkInput || !buffered)) {
         // As the bulk input does: straight into the file, and the buffer follows.
+        mayWrite(calendarPath(change.calendar));
         WriteDayMark(calendarPath(change.calendar), change.year, change.month, change.day, Mark(mark));
         if (buffered) {
             const GridCell c = CellOfDay(change.year, change.month, change.day);
@@ -494,7 +517,8 @@ void OpenCalendar::renameCalendar(const QString &name)
 void OpenCalendar::restoreCalendar(const QString &backupCopy)
 {
     flush();
-    RestoreBackup(CalendarPath(), backupCopy);
+    mayWrite(CalendarPath());
+    RestoreBackup(CalendarPath(), backupCopy, IsLink(CalendarPath()));
     m_history.forgetCalendar(CurrentCalendarName());
     emit historyChanged();
     switchTo(CurrentCalendarName(), m_year, m_month, Buffer::Discard, Reread::Always);

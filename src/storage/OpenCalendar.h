@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -142,6 +144,14 @@ public:
     // go, after the change when only the note file will not.
     void deleteCalendar();
     void moveCalendar(int from, int to) { m_list.move(from, to); }
+    // A calendar's file may be a link the user made to a file kept outside the
+    // folder: it is read as it is, and written through once the user agreed,
+    // asked once a run by `ask` (with the link and where it leads). Without an
+    // answer of yes, a write through it fails and says so; the marks stay in
+    // memory. A link that stays inside the folder is written as any file.
+    using LinkQuestion = std::function<bool(const QString &link, const QString &target)>;
+    void setLinkQuestion(LinkQuestion ask) { m_askLink = std::move(ask); }
+
     // The current calendar's file put back to one of its backups (ListBackups),
     // the shown year written first so that the copy kept of the file before
     // the restore holds it; the year is read again and the calendar's changes
@@ -183,6 +193,9 @@ private:
     void takeOutsideCalendars();
     QString notePath(const QString &name) const;
     bool inBuffer(const QString &calendar, int year) const;
+    // Throws FileError when `path` is a link out of the folder the user did not
+    // agree to write through.
+    void mayWrite(const QString &path);
     std::uint8_t &cellOf(int month, int day);
 
     QString m_folder;
@@ -196,6 +209,8 @@ private:
     Notes m_notes;
     std::optional<QString> m_notesProblem;
     MarkHistory m_history;
+    LinkQuestion m_askLink;
+    std::map<QString, bool> m_linkAnswers;   // links out of the folder, and whether to write through them
 };
 
 } // namespace hibi

@@ -94,8 +94,15 @@ bool IsProgramFile(const QString &path, const QString &programFolder)
     if (folder.isEmpty())
         folder = QFileInfo(programFolder).absoluteFilePath();
     folder = withSlash(folder);
-    if (target.startsWith(folder + kBackupFolderName + QLatin1Char('/')))
-        return true;
+    // backup/, and backup-2/ and on where a link stood in backup's place.
+    if (target.startsWith(folder + kBackupFolderName)) {
+        const QString rest = target.mid(folder.size() + kBackupFolderName.size());
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        const QString suffix = rest.left(slash);
+        bool number = false;
+        if (slash >= 0 && (suffix.isEmpty() || (suffix.startsWith(QLatin1Char('-')) && (suffix.mid(1).toInt(&number), number))))
+            return true;
+    }
     if (!target.startsWith(folder) || target.mid(folder.size()).contains(QLatin1Char('/')))
         return false;
     const QString name = target.mid(folder.size());
