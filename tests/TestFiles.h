@@ -17,9 +17,13 @@
 #include <functional>
 #include <tuple>
 
+#include <QFileInfo>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace hibi::test {
@@ -36,6 +40,33 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+#ifdef Q_OS_UNIX
+// What a sync tool does with the other computer's bytes: a temporary file beside
+// the file, renamed over it.
+inline void replaceByRename(const QString &path, const QByteArray &bytes)
+{
+    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.sync.tmp");
+    writeFile(temporary, bytes);
+    QCOMPARE(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// What tells the other computer that a file was written: its inode and time.
+struct FileStamp
+{
+    qint64 inode = 0;
+    qint64 modified = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+inline FileStamp stampOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+#endif
 
 #ifdef Q_OS_UNIX
 // Runs `write` with this process's files limited to `limit` bytes, which stands

@@ -205,6 +205,7 @@ void TestHelp::contentsLinksScrollToTheirSection_data()
     QTest::newRow("export") << "export" << "CSV ファイルに書き出す";
     QTest::newRow("print") << "print" << "印刷する・PDF に保存する";
     QTest::newRow("files") << "files" << "ファイルの場所";
+    QTest::newRow("sync") << "sync" << "同期フォルダーで使う";
     QTest::newRow("holidays") << "holidays" << "祝日の決まり";
     QTest::newRow("help") << "help" << "このヘルプ画面";
 }

@@ -37,29 +37,6 @@ using namespace hibi::test;
 
 namespace {
 
-// What a sync tool does: the new bytes in a temporary file, renamed over the old.
-void replaceByRename(const QString &path, const QByteArray &bytes)
-{
-    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.syncthing.tmp");
-    writeFile(temporary, bytes);
-    QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0);
-}
-
-struct Identity
-{
-    qint64 inode = 0;
-    qint64 modified = 0;
-    friend bool operator==(const Identity &, const Identity &) = default;
-};
-
-Identity identityOf(const QString &path)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 YearMarks::Cell cellOf(int year, int month, int day)
 {
     const GridCell c = CellOfDay(year, month, day);
@@ -328,8 +305,8 @@ void TestSyncFolder::noChangeWritesNothing()
     for (SettingsWriter writer : kSettingsWriters)
         store.save(settings, writer);   // the first time, each writer's keys go into the file
     const auto here = open("A", 2026, 12);
-    const Identity calendar = identityOf(file("A"));
-    const Identity settingsFile = identityOf(ini);
+    const FileStamp calendar = stampOf(file("A"));
+    const FileStamp settingsFile = stampOf(ini);
     auto backups = [this] {
         QStringList names;
         QDirIterator it(path("backup"), QDir::Files, QDirIterator::Subdirectories);
@@ -346,13 +323,13 @@ void TestSyncFolder::noChangeWritesNothing()
     settings = again.load();
     for (SettingsWriter writer : kSettingsWriters)
         again.save(settings, writer);
-    QCOMPARE(identityOf(file("A")), calendar);
-    QCOMPARE(identityOf(ini), settingsFile);
+    QCOMPARE(stampOf(file("A")), calendar);
+    QCOMPARE(stampOf(ini), settingsFile);
     QCOMPARE(backups(), backupsBefore);
     // Moving the window is a change.
     settings.bounds.left += 10;
     again.save(settings, SettingsWriter::Close);
-    QVERIFY(!(identityOf(ini) == settingsFile));
+    QVERIFY(!(stampOf(ini) == settingsFile));
 }
 
 void TestSyncFolder::conflictCopyNames_data()

@@ -19,23 +19,6 @@ using namespace hibi::test;
 
 namespace {
 
-// The other computer's bytes, as a sync tool puts them: renamed over the file.
-void replaceByRename(const QString &path, const QByteArray &bytes)
-{
-    const QString temporary = QFileInfo(path).absolutePath() + QStringLiteral("/.sync.tmp");
-    writeFile(temporary, bytes);
-    QCOMPARE(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()), 0);
-}
-
-// What says a file was written: its inode and time.
-QPair<qint64, qint64> stamp(const QString &path)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 QStringList filesBelow(const QString &folder)
 {
     QStringList names;
@@ -97,9 +80,9 @@ void TestSyncWindow::closeWithNothingDoneWritesNothing()
     QVERIFY(openWindow());
     QVERIFY(window()->close());   // the first close writes the settings file
     const QStringList files = filesBelow(folder());
-    QMap<QString, QPair<qint64, qint64>> stamps;
+    QMap<QString, FileStamp> stamps;
     for (const QString &f : files)
-        stamps[f] = stamp(f);
+        stamps[f] = stampOf(f);
     QTest::qWait(20);
     QVERIFY(openWindow());
     clickDay(9);
@@ -107,7 +90,7 @@ void TestSyncWindow::closeWithNothingDoneWritesNothing()
     QVERIFY(window()->close());
     QCOMPARE(filesBelow(folder()), files);
     for (const QString &f : files)
-        QCOMPARE(stamp(f), stamps[f]);
+        QVERIFY(stampOf(f) == stamps[f]);
 }
 
 // A conflict copy left while the program was not running, and one that comes
