@@ -7,6 +7,7 @@
 #include "bulk/setall.h"
 
 #include <QLabel>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -28,6 +29,7 @@ private slots:
     void insideTheBulkWindow();
     void menuSaysWhat();
     void deletedCalendarLeavesTheHistory();
+    void restoreIsAStep();
 
 private:
     void undo() { keyClick(window(), Qt::Key_Z, Qt::ControlModifier); }
@@ -275,6 +277,46 @@ void TestUndo::deletedCalendarLeavesTheHistory()
     undo();
     QCOMPARE(markOf(3, 2), std::uint8_t(NoMark));
     QVERIFY(!action("mnuundo")->isEnabled());
+}
+
+// A restore from the menu is one step: Ctrl+Z puts back the file as it was,
+// marks made before it included, Ctrl+Y restores again, and the marks made
+// before the restore stay undoable.
+void TestUndo::restoreIsAStep()
+{
+    const QByteArray old = kHeader + record(2026, {{3, 1, Maru}});
+    writeFile(file("A"), old);
+    QVERIFY(openWindow());
+    clickDay(2);
+    clickDay(3, Qt::RightButton);
+    QVERIFY(window()->close());   // saved; the day's backup holds the old bytes
+    const QByteArray marked = kHeader + record(2026, {{3, 1, Maru}, {3, 2, Maru}, {3, 3, Batu}});
+    QCOMPARE(readFile(file("A")), marked);
+
+    QVERIFY(openWindow());
+    clickDay(4);   // pending when the restore begins: written first, and kept
+    whenModal([](QWidget *dialog) {
+        auto *list = dialog->findChild<QTreeWidget *>("lvbackups");
+        list->setCurrentItem(list->topLevelItem(0));
+        mouseClick(dialog->findChild<QPushButton *>("btnrestore"), Qt::LeftButton);
+    });
+    messages().answer = true;
+    action("mnurestore")->trigger();
+    QTRY_COMPARE(readFile(file("A")), old);
+    QCOMPARE(markOf(3, 4), std::uint8_t(NoMark));
+    QCOMPARE(action("mnuundo")->text(), QStringLiteral("元に戻す(&U): バックアップからの復元"));
+
+    undo();
+    const QByteArray beforeRestore = kHeader + record(2026, {{3, 1, Maru}, {3, 2, Maru}, {3, 3, Batu}, {3, 4, Maru}});
+    QCOMPARE(readFile(file("A")), beforeRestore);
+    QCOMPARE(markOf(3, 4), std::uint8_t(Maru));
+    redo();
+    QCOMPARE(readFile(file("A")), old);
+    undo();
+    undo();   // the ○ of the 4th, made before the restore
+    QCOMPARE(markOf(3, 4), std::uint8_t(NoMark));
+    QVERIFY(window()->close());
+    QCOMPARE(readFile(file("A")), marked);
 }
 
 QTEST_MAIN(TestUndo)

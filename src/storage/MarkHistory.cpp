@@ -28,6 +28,9 @@ void MarkHistory::clear()
 
 QString DescribeChange(const MarkChange &change, const QString &shownCalendar, int shownYear)
 {
+    if (change.restore)
+        return change.calendar == shownCalendar ? QStringLiteral("バックアップからの復元")
+                                                : QStringLiteral("「%1」のバックアップからの復元").arg(change.calendar);
     static const QString kGlyphs[] = {QString(), QStringLiteral("○"), QStringLiteral("×"), QStringLiteral("△")};
     auto glyph = [](std::uint8_t mark) { return mark < 4 ? kGlyphs[mark] : QString(); };
     QString text = change.year == shownYear && change.calendar == shownCalendar

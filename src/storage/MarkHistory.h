@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,11 @@ struct MarkChange
     bool note = false;   // the note changed, from noteBefore to noteAfter
     QString noteBefore = {};
     QString noteAfter = {};
+    // The calendar's file put back to a backup: its bytes before and after,
+    // both kept among its backups, from where an undo or a redo takes them.
+    bool restore = false;
+    QByteArray fileBefore = {};
+    QByteArray fileAfter = {};
     friend bool operator==(const MarkChange &, const MarkChange &) = default;
 };
 
@@ -48,8 +54,8 @@ private:
 };
 
 // How a change reads in a menu: "5月7日 ○", "5月7日 ○を消す", "5月7日 メモ",
-// "5月7日 メモを消す", with the year and the calendar when they are not the ones
-// shown.
+// "5月7日 メモを消す", "バックアップからの復元", with the year and the calendar
+// when they are not the ones shown.
 QString DescribeChange(const MarkChange &change, const QString &shownCalendar, int shownYear);
 
 } // namespace hibi

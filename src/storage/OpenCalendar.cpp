@@ -453,6 +453,16 @@ bool OpenCalendar::applyChange(const MarkChange &change, bool undoing, Changes w
         }
         return true;
     }
+    if (change.restore) {
+        // The view goes to the calendar first, its pending marks written, then
+        // the file is put back and read again.
+        if (!switchTo(change.calendar, m_year, m_month))
+            return false;
+        flush();
+        putBack(change.calendar, undoing ? change.fileBefore : change.fileAfter);
+        switchTo(change.calendar, m_year, m_month, Buffer::Discard, Reread::Always);
+        return true;
+    }
     if (change.note) {
         // A note needs no marks: in the year shown, also one that did not load,
         // only the month moves.
@@ -517,11 +527,36 @@ void OpenCalendar::renameCalendar(const QString &name)
 void OpenCalendar::restoreCalendar(const QString &backupCopy)
 {
     flush();
-    mayWrite(CalendarPath());
-    RestoreBackup(CalendarPath(), backupCopy, IsLink(CalendarPath()));
-    m_history.forgetCalendar(CurrentCalendarName());
+    const QString path = CalendarPath();
+    mayWrite(path);
+    const PlainRead before = ReadPlainFile(path);
+    RestoreBackup(path, backupCopy, IsLink(path));
+    // One step of the history: the bytes it replaced are kept among the
+    // backups, so Ctrl+Z puts them back; the changes before it stay in order.
+    MarkChange change{CurrentCalendarName(), m_year, m_month, 0, 0, 0, false};
+    change.restore = true;
+    change.fileBefore = before.bytes;
+    change.fileAfter = ReadPlainFile(path).bytes;
+    m_history.record(change);
     emit historyChanged();
     switchTo(CurrentCalendarName(), m_year, m_month, Buffer::Discard, Reread::Always);
+}
+
+void OpenCalendar::putBack(const QString &calendar, const QByteArray &bytes)
+{
+    const QString path = calendarPath(calendar);
+    QString copy;
+    for (const BackupEntry &entry : ListBackups(path)) {
+        QByteArray kept;
+        if (entry.problem.isEmpty() && !BackupCopyProblem(entry.path, &kept) && kept == bytes) {
+            copy = entry.path;
+            break;
+        }
+    }
+    if (copy.isEmpty())
+        throw FileError(QStringLiteral("「%1」のその内容は、バックアップに残っていないため戻せません。").arg(calendar));
+    mayWrite(path);
+    RestoreBackup(path, copy, IsLink(path));
 }
 
 void OpenCalendar::deleteCalendar()

@@ -154,8 +154,8 @@ public:
 
     // The current calendar's file put back to one of its backups (ListBackups),
     // the shown year written first so that the copy kept of the file before
-    // the restore holds it; the year is read again and the calendar's changes
-    // leave the history, as they were made to what is gone.
+    // the restore holds it; the year is read again. The restore is one step of
+    // the history, which an undo takes back and a redo makes again.
     void restoreCalendar(const QString &backupCopy);
 
 signals:
@@ -196,6 +196,9 @@ private:
     // Throws FileError when `path` is a link out of the folder the user did not
     // agree to write through.
     void mayWrite(const QString &path);
+    // The calendar's file put back to bytes kept among its backups (an undone
+    // or redone restore). Throws FileError when no backup holds them.
+    void putBack(const QString &calendar, const QByteArray &bytes);
     std::uint8_t &cellOf(int month, int day);
 
     QString m_folder;
