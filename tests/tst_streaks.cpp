@@ -141,21 +141,26 @@ void TestStreaks::runs_data()
             << true << record(2026, span({2026, 3, 7}, {2026, 3, 9}) + Marks{{3, 10, 2}}) << 2026 << 1 << today
             << Run{{2026, 3, 7}, {2026, 3, 9}, 3} << Run{{2026, 3, 7}, {2026, 3, 9}, 3};
     const QByteArray newYear = spanRecords({2025, 12, 28}, {2026, 1, 3});
-    QTest::newRow("current run across the year end, chart of the new year")
-            << true << newYear << 2026 << 1 << QDate(2026, 1, 3) << Run{{2026, 1, 1}, {2026, 1, 3}, 3}
+    QTest::newRow("run across the year end, chart of the new year: counted whole")
+            << true << newYear << 2026 << 1 << QDate(2026, 1, 3) << Run{{2025, 12, 28}, {2026, 1, 3}, 7}
             << Run{{2025, 12, 28}, {2026, 1, 3}, 7};
-    QTest::newRow("current run across the year end, chart of the old year")
-            << true << newYear << 2025 << 1 << QDate(2026, 1, 3) << Run{{2025, 12, 28}, {2025, 12, 31}, 4}
+    QTest::newRow("run across the year end, chart of the old year: counted whole")
+            << true << newYear << 2025 << 1 << QDate(2026, 1, 3) << Run{{2025, 12, 28}, {2026, 1, 3}, 7}
             << Run{{2025, 12, 28}, {2026, 1, 3}, 7};
+    QTest::newRow("a short run at the year end, longest with the next year's days")
+            << true << record(2025, span({2025, 3, 1}, {2025, 3, 5}) + span({2025, 12, 30}, {2025, 12, 31}))
+                       + record(2026, span({2026, 1, 1}, {2026, 1, 10}))
+            << 2025 << 1 << QDate(2026, 1, 10) << Run{{2025, 12, 30}, {2026, 1, 10}, 12}
+            << Run{{2025, 12, 30}, {2026, 1, 10}, 12};
     QTest::newRow("the year before without a record ends the run on 1 January")
             << true << record(2026, span({2026, 1, 1}, {2026, 1, 2})) << 2026 << 1 << QDate(2026, 1, 2)
             << Run{{2026, 1, 1}, {2026, 1, 2}, 2} << Run{{2026, 1, 1}, {2026, 1, 2}, 2};
     QTest::newRow("a run over all of a leap year and more")
             << true << spanRecords({2023, 12, 31}, {2025, 1, 1}) << 2024 << 1 << QDate(2025, 1, 1)
-            << Run{{2024, 1, 1}, {2024, 12, 31}, 366} << Run{{2023, 12, 31}, {2025, 1, 1}, 368};
+            << Run{{2023, 12, 31}, {2025, 1, 1}, 368} << Run{{2023, 12, 31}, {2025, 1, 1}, 368};
     QTest::newRow("records in any order")
             << true << record(2026, span({2026, 1, 1}, {2026, 1, 2})) + record(2025, span({2025, 12, 30}, {2025, 12, 31}))
-            << 2026 << 1 << QDate(2026, 1, 2) << Run{{2026, 1, 1}, {2026, 1, 2}, 2}
+            << 2026 << 1 << QDate(2026, 1, 2) << Run{{2025, 12, 30}, {2026, 1, 2}, 4}
             << Run{{2025, 12, 30}, {2026, 1, 2}, 4};
     QTest::newRow("a later record of the same year is not read")
             << true << record(2026, span({2026, 3, 9}, {2026, 3, 10})) + record(2026, span({2026, 3, 1}, {2026, 3, 10}))
@@ -202,14 +207,17 @@ void TestStreaks::eachYearReadOnce()
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= DaysInMonth(year, month); ++day) {
                 const GridCell c = CellOfDay(year, month, day);
-                all.at(month, c.col, c.row) = year >= 2020 ? Maru : NoMark;
+                all.at(month, c.col, c.row) = year >= 2020 && year <= 2026 ? Maru : NoMark;
             }
         return all;
     });
     const DayRun run = CurrentRun(marked, Maru, std::chrono::year(2026) / 3 / 10);
     QCOMPARE(runOf(run), (Run{{2020, 1, 1}, {2026, 3, 10}, int(QDate(2020, 1, 1).daysTo({2026, 3, 10})) + 1}));
-    QCOMPARE(LongestRun(marked, 2023, Maru).days, 365);
-    QCOMPARE(reads, (QMap<int, int>{{2019, 1}, {2020, 1}, {2021, 1}, {2022, 1}, {2023, 1}, {2024, 1}, {2025, 1}, {2026, 1}}));
+    // The run of 2023 is the whole run, from 2020 to the end of 2026.
+    QCOMPARE(runOf(LongestRun(marked, 2023, Maru)),
+             (Run{{2020, 1, 1}, {2026, 12, 31}, int(QDate(2020, 1, 1).daysTo({2026, 12, 31})) + 1}));
+    QCOMPARE(reads, (QMap<int, int>{{2019, 1}, {2020, 1}, {2021, 1}, {2022, 1}, {2023, 1}, {2024, 1}, {2025, 1}, {2026, 1},
+                                    {2027, 1}}));
 }
 
 // Marks already in memory serve as well as a file's.

@@ -443,10 +443,12 @@ void TestYearChart::streaksOfTheChosenMark()
         savePicture(chart, "yearchart-streaks");
     });
     QCOMPARE(seen, (QStringList{
-            "最長連続 ○ 12日（1月1日〜1月12日）", "現在の連続 ○ 5日（3月6日〜3月10日）",
+            // The run across New Year counts whole in both years, its dates with
+            // the year where it leaves the chart's year.
+            "最長連続 ○ 24日（2025年12月20日〜1月12日）", "現在の連続 ○ 5日（3月6日〜3月10日）",
             "最長連続 × 4日（2月27日〜3月2日）", "現在の連続 × なし",
             "最長連続 × 1日（6月1日）", "現在の連続 × なし",
-            "最長連続 ○ 12日（12月20日〜12月31日）", "現在の連続 ○ 5日（2026年3月6日〜2026年3月10日）"}));
+            "最長連続 ○ 24日（12月20日〜2026年1月12日）", "現在の連続 ○ 5日（2026年3月6日〜2026年3月10日）"}));
 }
 
 QTEST_MAIN(TestYearChart)

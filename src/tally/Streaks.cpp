@@ -30,10 +30,28 @@ DayRun LongestRun(MarkedDays &marked, int year, Mark mark)
             run.days = 0;
             continue;
         }
-        if (run.days == 0)
-            run.first = year_month_day{d};
+        if (run.days == 0) {
+            // A run that comes into the year from the one before counts whole.
+            sys_days first = d;
+            while (marked.markOf(year_month_day{first - days{1}}) == mark)
+                first -= days{1};
+            run.first = year_month_day{first};
+            run.days = int((d - first).count());
+        }
         run.last = year_month_day{d};
         if (++run.days > longest.days)
+            longest = run;
+    }
+    // And the one that goes on into the next year, which may be the longest
+    // only with its days there.
+    if (run.days > 0) {
+        const bool wasLongest = longest.first == run.first;
+        sys_days last = end;
+        while (marked.markOf(year_month_day{last + days{1}}) == mark)
+            last += days{1};
+        run.last = year_month_day{last};
+        run.days += int((last - end).count());
+        if (wasLongest || run.days > longest.days)
             longest = run;
     }
     return longest;

@@ -26,8 +26,9 @@ struct DayRun
 // hold no mark) change nothing else.
 struct Streaks
 {
-    // The longest run inside the year (the earliest of equally long ones);
-    // marks on days still to come count like any other.
+    // The longest run that has days in the year (the earliest of equally long
+    // ones), whole: one that comes from the year before or goes on into the
+    // next counts all its days. Marks on days still to come count like any other.
     DayRun longest;
     // The run that ends today or, while today has no mark yet, yesterday: today
     // does not break a run before it is over. It reaches back over earlier years
