@@ -404,7 +404,7 @@ void TestSyncFolder::lockNeverLocksOut_data()
     QTest::newRow("a crash here") << QByteArray("999999\nhibisi\n" + QSysInfo::machineHostName().toUtf8() + "\n")
                                   << "" << false;
     QTest::newRow("empty") << QByteArray() << "" << false;
-    QTest::newRow("garbled") << QByteArray("\x93\xfa\x00\x7f garbage \xff\xfe 50 bytes of it........", 50) << "" << false;
+    QTest::newRow("garbled") << QByteArray("\x93\xfa\x00\x7f garbage \xff\xfe", 15) + QByteArray(35, '\xa5') << "" << false;
     QTest::newRow("a folder where the lock goes") << QByteArray("folder") << "" << true;
 }
 
