@@ -351,7 +351,7 @@ void TestAccessibility::monthChangeIsTold()
     QVERIFY(openMarked());
     focusGrid();
     keyClick(monthGrid(), Qt::Key_PageDown);
-    QCOMPARE(focusTold(), QStringList{"4月1日 水曜日 印なし"});
+    QCOMPARE(focusTold(), QStringList{"4月10日 金曜日 印なし"});
     // The table's new name and every cell's, before the focus on the 1st.
     QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::Table).value(0).name, QStringLiteral("A 2026年4月"));
     const QList<Told> cells = toldOf(QAccessible::NameChanged, QAccessible::Cell);
@@ -511,7 +511,7 @@ void TestAccessibility::everyControlNamed()
     else if (which == "about")
         shown = std::make_unique<TAboutBox>(window());
     else if (which == "note")
-        shown = std::make_unique<TNoteEditor>(QStringLiteral("3月10日（火）"), QStringLiteral("歯医者"), window());
+        shown = std::make_unique<TNoteEditor>(QStringLiteral("カレンダー1"), QStringLiteral("2026年3月10日（火）"), QStringLiteral("歯医者"), window());
     else if (which == "restore")
         shown = std::make_unique<TRestoreDialog>(window()->calendar(), window());
     if (shown) {

@@ -93,13 +93,17 @@ void TestDialogs::jumpOpensOnTheShownMonth()
         focus = dialog->focusWidget();
         QVERIFY(dialog->findChild<TEditEx *>("EditEx1")->isReadOnly());
         savePicture(dialog, "jump");
-        keyClick(dialog, Qt::Key_Escape);
+        // The year field holds the keyboard: Up steps the year, Enter jumps.
+        keyClick(dialog, Qt::Key_Up);
+        keyClick(dialog, Qt::Key_Return);
     });
     keyClick(window(), Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(year, QStringLiteral("2,026"));
     QCOMPARE(month, QStringLiteral("3"));
     QVERIFY(focus);
-    QCOMPARE(focus->objectName(), QStringLiteral("cancel"));
+    QCOMPARE(focus->objectName(), QStringLiteral("EditEx1"));
+    QCOMPARE(window()->calendar().DisplayYear(), 2027);
+    QCOMPARE(window()->calendar().DisplayMonth(), 3);
 }
 
 void TestDialogs::jumpSpinners()
@@ -769,6 +773,7 @@ void TestDialogs::messageBoxesFitTheirTitle_data()
     QTest::newRow("warning with a long title") << int(MessageBoxes::Kind::WarningYesNo) << "データの一括入力についての確認と警告"
                                                << "はい？";
     QTest::newRow("question, はい the default") << int(MessageBoxes::Kind::QuestionYesNo) << "ヒビシルシ" << "まとめますか？";
+    QTest::newRow("question with キャンセル") << int(MessageBoxes::Kind::QuestionYesNoCancel) << "ヒビシルシ" << "残しますか？";
 }
 
 // A real box, not the recorder: as wide as its title needs in a bold title-bar
@@ -790,15 +795,22 @@ void TestDialogs::messageBoxesFitTheirTitle()
         shownText = box->text();
         width = box->width();
         savePicture(box, QStringLiteral("messagebox-%1").arg(kind));
-        if (MessageBoxes::Kind(kind) == MessageBoxes::Kind::QuestionYesNo)
+        if (MessageBoxes::Kind(kind) == MessageBoxes::Kind::QuestionYesNo
+            || MessageBoxes::Kind(kind) == MessageBoxes::Kind::QuestionYesNoCancel)
             QCOMPARE(box->defaultButton()->text(), QStringLiteral("はい(&Y)"));
-        box->buttons().last()->click();
+        if (MessageBoxes::Kind(kind) == MessageBoxes::Kind::QuestionYesNoCancel)
+            keyClick(box, Qt::Key_Escape);   // back to what was being typed
+        else
+            box->buttons().last()->click();
     });
     switch (MessageBoxes::Kind(kind)) {
     case MessageBoxes::Kind::Information: MessageBoxes::information(window(), text); break;
     case MessageBoxes::Kind::Error: MessageBoxes::error(window(), text); break;
     case MessageBoxes::Kind::WarningYesNo: QVERIFY(!MessageBoxes::warningYesNo(window(), title, text)); break;
     case MessageBoxes::Kind::QuestionYesNo: QVERIFY(!MessageBoxes::questionYesNo(window(), text)); break;
+    case MessageBoxes::Kind::QuestionYesNoCancel:
+        QCOMPARE(MessageBoxes::questionYesNoCancel(window(), text), MessageBoxes::Answer::Cancel);
+        break;
     }
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, text);

@@ -75,10 +75,16 @@ void TestKeyboard::keysMark_data()
             << kHeader + record(2026, M{{3, 11, Maru}, {3, 18, Batu}, {3, 17, Sankaku}});
     QTest::newRow("Home and End") << "End 1 Home 2" << kHeader + record(2026, M{{3, 31, Maru}, {3, 1, Batu}});
     QTest::newRow("past the end into April") << "End Right 1" << kHeader + record(2026, M{{4, 1, Maru}});
-    QTest::newRow("back across the year") << "PgUp PgUp Left 3" << kHeader + record(2025, M{{12, 31, Sankaku}});
-    QTest::newRow("Shift+PageDown: a year on") << "Shift+PgDown 2" << kHeader + record(2027, M{{3, 1, Batu}});
+    QTest::newRow("back across the year") << "PgUp PgUp Home Left 3" << kHeader + record(2025, M{{12, 31, Sankaku}});
+    // PageUp/PageDown keep the day of the month, clamped to the month's length.
+    QTest::newRow("PageUp keeps the day") << "PgUp 1" << kHeader + record(2026, M{{2, 10, Maru}});
+    QTest::newRow("31st to February's end and on")
+            << "End PgUp 1 PgDown PgDown 2" << kHeader + record(2026, M{{2, 28, Maru}, {4, 28, Batu}});
+    QTest::newRow("29 February a year on") << "Shift+PgUp Shift+PgUp PgUp End Shift+PgDown 3"
+                                           << kHeader + record(2025, M{{2, 28, Sankaku}});
+    QTest::newRow("Shift+PageDown: a year on") << "Shift+PgDown 2" << kHeader + record(2027, M{{3, 10, Batu}});
     QTest::newRow("marks in two years") << "1 Shift+PgUp 2" << kHeader + record(2026, M{{3, 10, Maru}})
-                                                               + record(2025, M{{3, 1, Batu}});
+                                                               + record(2025, M{{3, 10, Batu}});
 }
 
 void TestKeyboard::keysMark()

@@ -8,6 +8,7 @@
 #include "components/Look.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,6 +27,9 @@ private slots:
     void notesGoWithTheCalendar();
     void unreadableNoteFileIsLeftAlone();
     void popUpMenuFromTheKeyboard();
+    void escapeOnTypedText_data();
+    void escapeOnTypedText();
+    void longNoteTipIsShort();
 
 private:
     QString notes(const QString &calendar) const { return folder() + calendar + QStringLiteral(".notes"); }
@@ -203,6 +207,85 @@ void TestNotes::popUpMenuFromTheKeyboard()
             {"x"});
     QVERIFY(seen);
     QCOMPARE(window()->calendar().noteOfDay(12), QStringLiteral("x"));
+}
+
+// Esc closes an editor whose text is unchanged at once; on typed text it asks
+// whether to keep it first (Yes, the default, keeps it). The title names the
+// calendar and the day with its year.
+void TestNotes::escapeOnTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("nothing typed: closed at once") << "" << false << 0 << "歯医者";
+    QTest::newRow("typed, はい keeps it") << " 10時" << true << 1 << "歯医者 10時";
+    QTest::newRow("typed, いいえ throws it away") << " 10時" << false << 1 << "歯医者";
+}
+
+void TestNotes::escapeOnTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, answer);
+    QFETCH(int, asked);
+    QFETCH(QString, kept);
+    writeFile(notes("カレンダー1"), "2026-03-10\t歯医者\n");
+    QVERIFY(openWindow());
+    messages().answer = answer;
+    QString title;
+    bool closed = false;
+    whenModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        auto *text = dialog->findChild<QPlainTextEdit *>("memnote");
+        QTRY_VERIFY(text->hasFocus());
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, windowOf(text), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        keyClick(text, Qt::Key_Escape);
+        closed = !dialog->isVisible();
+    });
+    keyClick(monthGrid(), Qt::Key_N);
+    QVERIFY(closed);
+    QCOMPARE(title, QStringLiteral("メモ - カレンダー1 - 2026年3月10日（火）"));
+    QCOMPARE(messages().boxes.size(), asked);
+    if (asked)
+        QCOMPARE(messages().boxes[0].kind, MessageBoxes::Kind::QuestionYesNoCancel);
+    QCOMPARE(window()->calendar().noteOfDay(10), kept);
+}
+
+// A long note's tip is its first lines, cut short, not a box over the calendar;
+// a note that looks like markup is shown as it is typed.
+void TestNotes::longNoteTipIsShort()
+{
+    QByteArray lines;
+    for (int i = 0; i < 40; ++i)
+        lines += QByteArray("とても長いメモの行").repeated(6) + "\\n";
+    writeFile(notes("カレンダー1"), "2026-03-11\t" + lines + "\n2026-03-12\t<b>太字</b>\n");
+    QVERIFY(openWindow());
+    auto tipOf = [this](int day) {
+        const GridCell c = CellOfDay(2026, 3, day);
+        mouseMove(monthGrid(), cellCentre(monthGrid(), c.col, c.row));
+        if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }))
+            return QString();
+        return QToolTip::text();
+    };
+    const QString tip = tipOf(11);
+    const QStringList tipLines = tip.split('\n');
+    QCOMPARE(tipLines.size(), 5);
+    QVERIFY2(tipLines[0].startsWith(QStringLiteral("メモ: とても長い")) && tipLines[0].endsWith(QChar(0x2026)),
+             qPrintable(tipLines[0]));
+    QCOMPARE(tipLines[4], QStringLiteral("…"));
+    QLabel *label = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            label = qobject_cast<QLabel *>(w);
+    QVERIFY(label);
+    QVERIFY2(label->width() < monthGrid()->window()->width() && label->height() < 200,
+             qPrintable(QStringLiteral("%1 x %2").arg(label->width()).arg(label->height())));
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QString markup = tipOf(12);
+    QVERIFY2(markup.contains(QStringLiteral("&lt;b&gt;太字&lt;/b&gt;")), qPrintable(markup));
 }
 
 QTEST_MAIN(TestNotes)

@@ -11,12 +11,36 @@
 #include "storage/MarkGesture.h"
 #include "storage/OpenCalendar.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace hibi {
+
+namespace {
+
+// A long note would cover the calendar: its first lines, each cut to the width
+// of twenty wide letters, and "…" under them when there is more. The whole note
+// is in the editor.
+QString NoteTip(const QString &note)
+{
+    constexpr qsizetype kLines = 4;
+    const QFontMetrics metrics(QToolTip::font());
+    const int width = metrics.horizontalAdvance(QStringLiteral("あ")) * 20;
+    const QStringList lines = note.split(QLatin1Char('\n'));
+    QStringList shown;
+    for (qsizetype i = 0; i < std::min(lines.size(), kLines); ++i)
+        shown << metrics.elidedText(lines[i], Qt::ElideRight, width);
+    if (lines.size() > kLines)
+        shown << QStringLiteral("…");
+    return shown.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 MonthView::MonthView(OpenCalendar &calendar, QWidget *parent)
     : QWidget(parent), m_calendar(calendar), m_holidays(HolidayTable::Standard()), m_today(Today())
@@ -38,7 +62,7 @@ MonthView::MonthView(OpenCalendar &calendar, QWidget *parent)
         // A holiday's name, then the day's note.
         QStringList tip{cell.holidayName};
         if (const QString note = m_calendar.noteOfDay(cell.day); !note.isEmpty())
-            tip << QStringLiteral("メモ: ") + note;
+            tip << NoteTip(QStringLiteral("メモ: ") + note);
         tip.removeAll(QString());
         return tip.join(QLatin1Char('\n'));
     });
@@ -145,9 +169,15 @@ void MonthView::todayChanged(const YearMonthDay16 &today)
         LayoutMonth();   // the frame goes to the new day
 }
 
-// The keyboard's cell starts on today in today's month, else on the 1st.
+// The keyboard's cell starts on today in today's month, else on the 1st; a
+// month or a year stepped by PageUp/PageDown keeps the day of the month,
+// clamped to the new month's length.
 void MonthView::resetFocusDay()
 {
+    if (m_carriedDay > 0) {
+        m_focusDay = std::min(m_carriedDay, DaysInMonth(m_calendar.DisplayYear(), m_calendar.DisplayMonth()));
+        return;
+    }
     const bool todaysMonth = m_calendar.DisplayYear() == m_today.year && m_calendar.DisplayMonth() == m_today.month;
     m_focusDay = todaysMonth ? m_today.day : 1;
 }
@@ -291,7 +321,10 @@ void MonthView::stepMonth(int delta, bool wholeYear)
             month = month < 1 ? 12 : 1;
         }
     }
+    // The day of the month goes along (see resetFocusDay).
+    m_carriedDay = m_focusDay;
     m_calendar.switchTo(m_calendar.CurrentCalendarName(), year, month);
+    m_carriedDay = 0;
 }
 
 void MonthView::showThisMonth()
@@ -443,8 +476,8 @@ void MonthView::editNote(int day)
         return;
     if (const auto &problem = m_calendar.notesProblem())
         throw FileError(*problem);
-    const QString dayText = QStringLiteral("%1月%2日（%3）").arg(month).arg(day).arg(WeekdayLetter(CellOfDay(year, month, day).col));
-    TNoteEditor editor(dayText, m_calendar.noteOfDay(day), this);
+    const QString dayText = QStringLiteral("%1年%2月%3日（%4）").arg(year).arg(month).arg(day).arg(WeekdayLetter(CellOfDay(year, month, day).col));
+    TNoteEditor editor(m_calendar.CurrentCalendarName(), dayText, m_calendar.noteOfDay(day), this);
     if (editor.exec() == QDialog::Accepted)
         m_calendar.setNote(day, editor.note());
 }

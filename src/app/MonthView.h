@@ -129,6 +129,7 @@ private:
     RangeSelection Range;
     RangeTally m_rangeTally;
     int m_focusDay = 1;
+    int m_carriedDay = 0;   // the day PageUp/PageDown takes to the next month
     bool LeftHeld = false;
     bool RightHeld = false;
     bool m_toldNotLoaded = false;

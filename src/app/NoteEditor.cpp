@@ -1,6 +1,7 @@
 #include "app/NoteEditor.h"
 
 #include "components/Look.h"
+#include "components/MessageBoxes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,11 +12,11 @@
 
 namespace hibi {
 
-TNoteEditor::TNoteEditor(const QString &day, const QString &note, QWidget *parent)
-    : QDialog(parent)
+TNoteEditor::TNoteEditor(const QString &calendar, const QString &day, const QString &note, QWidget *parent)
+    : QDialog(parent), m_original(note)
 {
     setObjectName(QStringLiteral("NoteEditor"));
-    setWindowTitle(QStringLiteral("メモ - %1").arg(day));
+    setWindowTitle(QStringLiteral("メモ - %1 - %2").arg(calendar, day));
     setFont(PixelFont(12));
 
     lblday = new QLabel(QStringLiteral("%1のメモ(&M):").arg(day), this);
@@ -43,7 +44,8 @@ TNoteEditor::TNoteEditor(const QString &day, const QString &note, QWidget *paren
     btncancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btncancel->setObjectName(QStringLiteral("btncancel"));
     btncancel->setAutoDefault(false);
-    connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The button says what it does: nothing is kept, nothing asked.
+    connect(btncancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &QDialog::accept);
 
@@ -65,6 +67,19 @@ QString TNoteEditor::note() const
 {
     // Blank lines around the text are no part of it.
     return memnote->toPlainText().trimmed();
+}
+
+void TNoteEditor::reject()
+{
+    if (memnote->toPlainText().trimmed() == m_original.trimmed()) {
+        QDialog::reject();
+        return;
+    }
+    switch (MessageBoxes::questionYesNoCancel(this, QStringLiteral("入力したメモを残しますか？"))) {
+    case MessageBoxes::Answer::Yes: accept(); break;
+    case MessageBoxes::Answer::No: QDialog::reject(); break;
+    case MessageBoxes::Answer::Cancel: memnote->setFocus(); break;
+    }
 }
 
 } // namespace hibi

@@ -108,7 +108,9 @@ void Tform_jump::showEvent(QShowEvent *event)
 
 void Tform_jump::FormShow()
 {
-    cancel->setFocus();
+    // The year field holds the keyboard at once: its arrow keys step the year,
+    // Tab goes on to the month, Enter jumps.
+    EditEx1->setFocus();
     JumpAccepted = false;
 }
 

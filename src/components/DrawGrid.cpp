@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace hibi {
@@ -318,8 +319,9 @@ bool DrawGrid::viewportEvent(QEvent *event)
     // The tip stays while the pointer is inside its cell.
     if (text.isEmpty())
         QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), text, viewport(), cellRect(col, row).toRect());
+    else   // plain text, also when it looks like markup ("<b>" in a note)
+        QToolTip::showText(help->globalPos(), Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text,
+                           viewport(), cellRect(col, row).toRect());
     return true;
 }
 

@@ -114,4 +114,22 @@ bool MessageBoxes::questionYesNo(QWidget *parent, const QString &text)
     return box.clickedButton() == yes;
 }
 
+MessageBoxes::Answer MessageBoxes::questionYesNoCancel(QWidget *parent, const QString &text)
+{
+    if (handler())
+        return handler()({Kind::QuestionYesNoCancel, kTitle, text}) ? Answer::Yes : Answer::No;
+    if (g_sessionEnding)
+        return Answer::Yes;
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parent);
+    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setEscapeButton(box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
+    box.setDefaultButton(yes);
+    makeRoomForTitle(box);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    return box.clickedButton() == no ? Answer::No : Answer::Cancel;
+}
+
 } // namespace hibi

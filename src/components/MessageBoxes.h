@@ -13,7 +13,8 @@ namespace hibi {
 class MessageBoxes
 {
 public:
-    enum class Kind { Information, Error, WarningYesNo, QuestionYesNo };
+    enum class Kind { Information, Error, WarningYesNo, QuestionYesNo, QuestionYesNoCancel };
+    enum class Answer { Yes, No, Cancel };
     struct Box
     {
         Kind kind;
@@ -34,6 +35,11 @@ public:
     // A question whose Yes keeps everything ("はい(&Y)" the default); true for Yes.
     // When the session ends, the answer is No.
     static bool questionYesNo(QWidget *parent, const QString &text);
+    // A question about typed text about to be closed: "はい(&Y)" keeps it (the
+    // default), "いいえ(&N)" throws it away, "キャンセル" and Esc go back to it, so
+    // a second Esc (input methods use Esc often) never loses it. A handler's true
+    // is Yes, false No. When the session ends, the answer is Yes: typed text is kept.
+    static Answer questionYesNoCancel(QWidget *parent, const QString &text);
 
     // Once the session ends (a logout, a termination signal) no box is shown any
     // more: the program must end without a person. A question gets the answer
