@@ -5,6 +5,11 @@
 #include "app/Program.h"
 
 #include <QDesktopServices>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +26,7 @@ private slots:
     void linkTurnsPurpleUntilTheBoxCloses();
     void linkThatCannotOpenIsSaid();
     void applicationCarriesTheProgramsNames();
+    void printDialogSpeaksJapanese();
 
 private:
     UrlCatcher m_catcher;
@@ -112,6 +118,38 @@ void TestAbout::applicationCarriesTheProgramsNames()
 
     // Qt's own dialogs speak Japanese.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "キャンセル");
+}
+
+// Qt's print dialog, as the program sets the application up: no English word
+// among its captions, buttons and pages (Qt's Japanese catalogue lacks a few).
+void TestAbout::printDialogSpeaksJapanese()
+{
+    SetUpApplication(*qApp);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList texts;
+    for (auto *b : dialog.findChildren<QAbstractButton *>())
+        texts << b->text();
+    for (auto *l : dialog.findChildren<QLabel *>())
+        texts << l->text();
+    for (auto *g : dialog.findChildren<QGroupBox *>())
+        texts << g->title();
+    for (auto *t : dialog.findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    QVERIFY(texts.size() > 10);
+    QVERIFY2(texts.contains(QStringLiteral("ページ指定")), qPrintable(texts.join(" | ")));
+    // A word of Latin letters alone (a paper's name like A4 has a digit).
+    const QRegularExpression english(QStringLiteral("^[&A-Za-z][&A-Za-z ]*[A-Za-z]:?$"));
+    QStringList left;
+    for (const QString &t : texts)
+        if (english.match(t.trimmed()).hasMatch())
+            left << t;
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(" | ")));
+    dialog.close();
 }
 
 QTEST_MAIN(TestAbout)

@@ -380,6 +380,16 @@ void TestBulkInput::datePickerColoursHolidays()
         QVERIFY(red(QDate(2026, 5, 5)));      // こどもの日
         QVERIFY(red(QDate(2026, 4, 29)));     // from April, at the top of the page
         QVERIFY(!red(QDate(2026, 5, 2)));     // Saturday
+        // The heading reads 2026年5月: the year first, with 年, on every page.
+        auto *year = calendar->findChild<QToolButton *>("qt_calendar_yearbutton");
+        auto *month = calendar->findChild<QToolButton *>("qt_calendar_monthbutton");
+        QCOMPARE(year->text(), QStringLiteral("2026年"));
+        QCOMPARE(month->text(), QStringLiteral("5月"));
+        QVERIFY(year->geometry().right() < month->geometry().left());
+        for (int i = 0; i < 8; ++i)
+            mouseClick(calendar->findChild<QToolButton *>("qt_calendar_nextmonth"), Qt::LeftButton);
+        QCOMPARE(year->text(), QStringLiteral("2027年"));
+        QCOMPARE(month->text(), QStringLiteral("1月"));
         keyClick(calendar, Qt::Key_Escape);
         QTRY_VERIFY(!calendar->isVisible());
     });

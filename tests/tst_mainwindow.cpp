@@ -1,5 +1,7 @@
 #include "WindowTest.h"
 
+#include "app/MonthView.h"
+#include "components/DayCellPainter.h"
 #include "components/Look.h"
 
 #include "components/UpDown.h"
@@ -9,8 +11,10 @@
 #include "dialogs/Unit3.h"
 
 #include <QLabel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QToolButton>
@@ -785,7 +789,8 @@ void TestMainWindow::firstStartInEmptyFolder()
 {
     QVERIFY(openWindow());
     QCOMPARE(window()->pos(), QPoint(200, 100));
-    QCOMPARE(window()->size(), QSize(330, 325));
+    // The first size, unless the fonts need more room for a six-week month.
+    QCOMPARE(window()->size(), QSize(330, 325).expandedTo(window()->minimumSize()));
     QCOMPARE(window()->calendar().DisplayYear(), 2026);
     QCOMPARE(window()->calendar().DisplayMonth(), 3);
     QCOMPARE(window()->findChild<QLabel *>("Label1")->text(), QStringLiteral("2026年3月"));
@@ -930,16 +935,46 @@ void TestMainWindow::smallestWindowShowsEveryRow()
     QVERIFY2(next.right() < panel->width(), qPrintable(QStringLiteral("%1 in %2").arg(next.right()).arg(panel->width())));
     QVERIFY(previous.right() < caption.left() && caption.right() < next.left());
 
+    // A two-digit day fits inside the keyboard's dotted frame, clear of the
+    // mark drawn around it.
     const int fontHeight = FontPixelHeight(window()->appearance().DayFont.Size, monthGrid());
+    const Tdayfont &font = window()->appearance().DayFont;
+    const QFontMetrics digits(MakeFont(font.Name, font.Size, font.Style), monthGrid());
     const int gridHeight = monthGrid()->viewport()->height();
     for (int row = 1; row <= 6; ++row) {
         const QRect cell = monthGrid()->cellRect(0, row).toRect();
-        QVERIFY2(cell.height() >= fontHeight, qPrintable(QStringLiteral("row %1: %2 < %3").arg(row).arg(cell.height()).arg(fontHeight)));
+        QVERIFY2(cell.height() >= fontHeight + 2 * kFocusInset,
+                 qPrintable(QStringLiteral("row %1: %2 < %3").arg(row).arg(cell.height()).arg(fontHeight)));
         QVERIFY(cell.bottom() < gridHeight);
         if (row < 6)
             QVERIFY(cell.bottom() < monthGrid()->cellRect(0, row + 1).toRect().top());
     }
+    for (int col = 0; col < 7; ++col) {
+        const QRect cell = monthGrid()->cellRect(col, 3).toRect();
+        QVERIFY2(cell.width() >= digits.horizontalAdvance(QStringLiteral("28")) + 2 * kFocusInset,
+                 qPrintable(QStringLiteral("column %1: %2 wide").arg(col).arg(cell.width())));
+    }
+    // The whole menu bar, ヘルプ too, with no » for what does not fit.
+    QMenuBar *bar = window()->menuBar();
+    for (QAction *menu : bar->actions())
+        QVERIFY2(bar->actionGeometry(menu).right() < bar->width(), qPrintable(menu->text()));
+    auto *more = bar->findChild<QToolButton *>("qt_menubar_ext_button");
+    QVERIFY(!more || !more->isVisible());
     QVERIFY(savePicture(window(), dayFont ? "smallest-largest-fonts" : "smallest"));
+
+    // The minimum follows the fonts both ways: larger, then back.
+    const QSize smallest = window()->minimumSize();
+    Appearance look = window()->appearance();
+    const Appearance before = look;
+    look.DayFont.Size = dayFont ? 9 : 24;
+    window()->applyAppearance(look, monthGrid()->defaultRowHeight());
+    QTRY_VERIFY(window()->minimumSize() != smallest);
+    const QSize other = window()->minimumSize();
+    QVERIFY2(dayFont ? other.width() <= smallest.width() && other.height() < smallest.height()
+                     : other.width() >= smallest.width() && other.height() > smallest.height(),
+             qPrintable(QStringLiteral("%1x%2 then %3x%4").arg(smallest.width()).arg(smallest.height()).arg(other.width()).arg(other.height())));
+    window()->applyAppearance(before, monthGrid()->defaultRowHeight());
+    QTRY_COMPARE(window()->minimumSize(), smallest);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -373,7 +373,8 @@ void TestPrinting::sameLayoutAtAnyResolution()
     for (auto [col, row] : {std::pair{0, 0}, std::pair{3, 2}, std::pair{6, 5}}) {
         const QRectF a = pages.monthCell(writer, fine, year, 3, col, row);
         const QRectF b = pages.monthCell(image, coarse, year, 3, col, row);
-        QVERIFY(std::abs(a.left() / 1200 - b.left() / 96) < 0.02);
+        QVERIFY2(std::abs(a.left() / 1200 - b.left() / 96) < 0.02,
+                 qPrintable(QStringLiteral("%1 in, %2 in").arg(a.left() / 1200).arg(b.left() / 96)));
         QVERIFY(std::abs(a.bottom() / 1200 - b.bottom() / 96) < 0.02);
         QVERIFY(std::abs(a.width() / 1200 - b.width() / 96) < 0.02);
     }
@@ -431,7 +432,7 @@ void TestPrinting::monthPageAsPdf()
     const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("hibi-month-%1.pdf").arg(QCoreApplication::applicationPid()));
     const PrintPages pages = pagesOf(testLook());
     const PrintedYear year = printedYear(marksOf(2026, {{3, 5, 1}}), [](int, int, int d) {
-        return d == 3 ? QStringLiteral("歯医者") : QString();
+        return d == 3 ? QStringLiteral("歯医者\n10時") : QString();
     });
     writePdf(pdf, [&](QPainter &painter, const QRectF &page) { pages.paintMonth(painter, page, year, 3); });
     const QByteArray bytes = readFile(pdf);
@@ -444,7 +445,8 @@ void TestPrinting::monthPageAsPdf()
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("2026年3月 — カレンダー1")), qPrintable(text));
     // 歯 shares its glyph with a radical that has no compatibility form.
-    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\s)3日\\s+\\S医者"))), qPrintable(text));
+    // A note's second line on a line of its own, under its text.
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\s)3日\\s+\\S医者 *\\n\\s+10時"))), qPrintable(text));
     const QSet<QString> w = words(text);
     for (int day = 1; day <= 31; ++day)
         QVERIFY2(w.contains(QString::number(day)), qPrintable(QString::number(day)));
@@ -560,7 +562,10 @@ void TestPrinting::menuPrintsTheYearIntoAPdf()
     QVERIFY(printThroughDialogs([&] { action("mnuprint")->trigger(); }, pdf, true));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(readFile(pdf).startsWith("%PDF-"));
-    QVERIFY(messages().boxes.isEmpty());
+    // Where the PDF went is said.
+    QCOMPARE(messages().boxes.size(), 1);
+    QCOMPARE(messages().boxes[0].kind, MessageBoxes::Kind::Information);
+    QVERIFY2(messages().texts()[0].contains(QDir::toNativeSeparators(pdf)), qPrintable(messages().texts()[0]));
     if (tool("pdftotext").isEmpty() || tool("pdftoppm").isEmpty())
         QSKIP("poppler-utils (make deps installs them) reads the PDF's text and draws its page");
     const QString text = pdfText(pdf);

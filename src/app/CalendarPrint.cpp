@@ -125,7 +125,11 @@ void CalendarPrint::exec(QWidget *parent) const
         if (auto *pages = preview.findChild<QPrintPreviewWidget *>())
             pages->updatePreview();
     });
-    preview.exec();
+    // A page printed into a file: say where it went.
+    if (preview.exec() == QDialog::Accepted && printer.outputFormat() == QPrinter::PdfFormat
+        && !printer.outputFileName().isEmpty() && QFileInfo::exists(printer.outputFileName()))
+        MessageBoxes::information(parent, QStringLiteral("PDF ファイルを保存しました:\n%1")
+                                                  .arg(QDir::toNativeSeparators(printer.outputFileName())));
 }
 
 } // namespace hibi

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace hibi {
@@ -95,7 +96,14 @@ struct PrintPages::Sheet
     std::vector<Grid> grids;
     QFont noteFont;
     QRect notesRect;
-    QStringList notes;
+    // The notes under a month, a line each as typed: the day on a note's first
+    // line only, its other lines under its text.
+    struct NoteLine
+    {
+        QString day;
+        QString text;
+    };
+    std::vector<NoteLine> notes;
 };
 
 PrintPages::PrintPages(const DayCellPainter &cells, const Appearance &look)
@@ -120,8 +128,8 @@ QString PrintPages::yearTitle(const PrintedYear &year)
 
 PrintPages::Sheet PrintPages::layOutMonth(QSizeF size, const PrintedYear &year, int month) const
 {
-    const int width = int(size.width());
-    const int height = int(size.height());
+    const int width = int(std::lround(size.width()));   // 679.97 units at one resolution are 680 at another
+    const int height = int(std::lround(size.height()));
     Sheet sheet;
     sheet.title = monthTitle(year, month);
     sheet.titleFont = withPixels(m_titleFont, std::min(m_titlePx, 48));
@@ -132,27 +140,38 @@ PrintPages::Sheet PrintPages::layOutMonth(QSizeF size, const PrintedYear &year, 
     for (auto plain : {&QFont::setBold, &QFont::setItalic, &QFont::setUnderline, &QFont::setStrikeOut})
         (sheet.noteFont.*plain)(false);
     const int noteLine = QFontMetrics(sheet.noteFont).lineSpacing();
+    int notedDays = 0;
     if (year.noteOf)
         for (int day = 1; day <= DaysInMonth(year.year, month); ++day)
-            if (const QString note = year.noteOf(year.year, month, day); !note.isEmpty())
-                sheet.notes << QStringLiteral("%1日　%2").arg(day).arg(note.simplified());
-    const qsizetype fit = std::max(1, height / 3 / noteLine);
+            if (const QString note = year.noteOf(year.year, month, day); !note.isEmpty()) {
+                ++notedDays;
+                QString dayText = QStringLiteral("%1日").arg(day);
+                for (const QString &line : note.split(QLatin1Char('\n')))
+                    sheet.notes.push_back({std::exchange(dayText, QString()), line.trimmed()});
+            }
+    const size_t fit = size_t(std::max(1, height / 3 / noteLine));
     if (sheet.notes.size() > fit) {
-        const qsizetype more = sheet.notes.size() - fit + 1;
-        sheet.notes.resize(fit - 1);
-        sheet.notes << QStringLiteral("ほか %1 件").arg(more);
+        // Whole days only, and what is left out counted in days.
+        size_t kept = fit - 1;
+        while (kept > 0 && sheet.notes[kept].day.isEmpty())
+            --kept;
+        const auto shownDays = std::count_if(sheet.notes.begin(), sheet.notes.begin() + qsizetype(kept),
+                                             [](const Sheet::NoteLine &l) { return !l.day.isEmpty(); });
+        sheet.notes.resize(kept);
+        sheet.notes.push_back({QString(), QStringLiteral("ほか %1 件").arg(notedDays - shownDays)});
     }
-    const int notesHeight = sheet.notes.isEmpty() ? 0 : kTitleGap + int(sheet.notes.size()) * noteLine;
+    const int notesHeight = sheet.notes.empty() ? 0 : kTitleGap + int(sheet.notes.size()) * noteLine;
 
     Grid grid;
     grid.month = month;
     grid.layout = year.layoutOf(year.year, month);
     grid.weekRows = grid.layout.rowCount - 1;
-    grid.colWidth = std::max(1, (width - (kColumns - 1) * kLine) / kColumns);
+    // Room for the frame around the grid on both sides.
+    grid.colWidth = std::max(1, (width - (kColumns + 1) * kLine) / kColumns);
     sheet.headerPx = std::max(4, std::min(m_headerPx, grid.colWidth * 2 / 3));
     grid.headerHeight = sheet.headerPx + 8;
     const int top = sheet.titleRect.bottom() + 1 + kTitleGap;
-    const int rows = height - top - notesHeight - grid.headerHeight;
+    const int rows = height - top - notesHeight - grid.headerHeight - kLine;
     // Cells at most half again as tall as wide: what a tall page has left stays free.
     grid.rowHeight = std::clamp(rows / grid.weekRows - kLine, 1, grid.colWidth * 3 / 2);
     grid.origin = QPoint((width - grid.width()) / 2, top);
@@ -169,8 +188,8 @@ PrintPages::Sheet PrintPages::layOutYear(QSizeF size, const PrintedYear &year) c
     constexpr int kDown = 4;
     constexpr int kGapAcross = 18;
     constexpr int kGapDown = 12;
-    const int width = int(size.width());
-    const int height = int(size.height());
+    const int width = int(std::lround(size.width()));   // 679.97 units at one resolution are 680 at another
+    const int height = int(std::lround(size.height()));
     Sheet sheet;
     sheet.title = yearTitle(year);
     sheet.titleFont = withPixels(m_titleFont, std::min(m_titlePx, 36));
@@ -181,9 +200,9 @@ PrintPages::Sheet PrintPages::layOutYear(QSizeF size, const PrintedYear &year) c
     const int top = sheet.titleRect.bottom() + 1 + kTitleGap;
     const int blockWidth = (width - (kAcross - 1) * kGapAcross) / kAcross;
     const int blockHeight = (height - top - (kDown - 1) * kGapDown) / kDown;
-    const int colWidth = std::max(1, (blockWidth - (kColumns - 1) * kLine) / kColumns);
+    const int colWidth = std::max(1, (blockWidth - (kColumns + 1) * kLine) / kColumns);
     // Every month in six week rows, so that the months line up.
-    const int rowHeight = std::clamp((blockHeight - captionHeight) / (kWeekRows + 1) - kLine, 1, colWidth);
+    const int rowHeight = std::clamp((blockHeight - captionHeight - kLine) / (kWeekRows + 1) - kLine, 1, colWidth);
     sheet.headerPx = fitting(m_headerPx, rowHeight, colWidth);
     sheet.dayPx = fitting(m_dayPx, rowHeight, colWidth);
     for (int month = 1; month <= 12; ++month) {
@@ -239,6 +258,7 @@ void PrintPages::paintSheet(QPainter &painter, const QRectF &page, const Printed
 
     DayCellPainter cells = m_cells;
     cells.setFontPixelSizes(sheet.headerPx, sheet.dayPx);
+    cells.setMarksInSquare(true);
     for (const Grid &grid : sheet.grids) {
         if (!grid.caption.isEmpty()) {
             painter.setFont(sheet.captionFont);
@@ -249,16 +269,20 @@ void PrintPages::paintSheet(QPainter &painter, const QRectF &page, const Printed
         paintGrid(painter, cells, grid, year);
     }
 
-    if (!sheet.notes.isEmpty()) {
+    if (!sheet.notes.empty()) {
         painter.setFont(sheet.noteFont);
         painter.setPen(kNoteText);
         const QFontMetrics metrics(sheet.noteFont);
+        const int dayWidth = metrics.horizontalAdvance(QStringLiteral("31日　"));
+        const int textWidth = std::max(1, sheet.notesRect.width() - dayWidth);
         int y = sheet.notesRect.top();
-        for (const QString &note : sheet.notes) {
-            painter.drawText(QRect(sheet.notesRect.left(), y, sheet.notesRect.width(), metrics.lineSpacing()),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             metrics.elidedText(note, Qt::ElideRight, sheet.notesRect.width()));
-            y += metrics.lineSpacing();
+        for (const Sheet::NoteLine &line : sheet.notes) {
+            const int height = metrics.lineSpacing();
+            constexpr auto kOneLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+            painter.drawText(QRect(sheet.notesRect.left(), y, dayWidth, height), kOneLine, line.day);
+            painter.drawText(QRect(sheet.notesRect.left() + dayWidth, y, textWidth, height), kOneLine,
+                             metrics.elidedText(line.text, Qt::ElideRight, textWidth));
+            y += height;
         }
     }
     painter.restore();
@@ -267,8 +291,9 @@ void PrintPages::paintSheet(QPainter &painter, const QRectF &page, const Printed
 void PrintPages::paintGrid(QPainter &painter, const DayCellPainter &cells, const Grid &grid,
                            const PrintedYear &year) const
 {
-    // The lines between the cells are the grid's background, as on screen.
-    painter.fillRect(grid.rect(), kGridLineColor);
+    // The lines between the cells are the grid's background, as on screen, and
+    // a line of the same kind frames the whole grid.
+    painter.fillRect(grid.rect().adjusted(-kLine, -kLine, kLine, kLine), kGridLineColor);
     for (int col = 0; col < kColumns; ++col)
         cells.paintHeader(painter, grid.cell(col, 0), col);
     const int laidOutRows = grid.layout.rowCount - 1;

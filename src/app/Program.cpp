@@ -93,6 +93,51 @@ void closeModalWindows()
     }
 }
 
+// The few words of Qt's print dialog that its Japanese catalogue lacks (the
+// page ranges, two-sided printing, the properties' "Advanced" page), so that no
+// English shows among the Japanese. Asked before Qt's catalogue; anything else
+// goes on to it.
+class MissingQtWords : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        struct Word
+        {
+            const char *context;
+            const char *source;
+            const char *japanese;
+        };
+        static constexpr Word kWords[] = {
+            {"QPrintSettingsOutput", "Pages", "ページ指定"},
+            {"QPrintSettingsOutput",
+             "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "
+             "E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "印刷するページや範囲をコンマで区切って指定します。範囲は2つの数をハイフンでつなぎます。"
+             "例: 3,5-7,9 で 3、5、6、7、9 ページを印刷します。"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "両面印刷"},
+            {"QPrintSettingsOutput", "Off", "しない"},
+            {"QPrintSettingsOutput", "Long side binding", "長辺とじ"},
+            {"QPrintSettingsOutput", "Short side binding", "短辺とじ"},
+            {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             "いくつかの設定が矛盾しています。直してください。"},
+            {"QAbstractFileIconProvider", "Drive", "ドライブ"},
+            {"QAbstractFileIconProvider", "Folder", "フォルダー"},
+        };
+        if (!context || !sourceText)
+            return QString();
+        for (const Word &w : kWords)
+            if (qstrcmp(context, w.context) == 0 && qstrcmp(sourceText, w.source) == 0)
+                return QString::fromUtf8(w.japanese);
+        return QString();
+    }
+};
+
 } // namespace
 
 void SetUpApplication(QApplication &app)
@@ -110,6 +155,7 @@ void SetUpApplication(QApplication &app)
     auto *qtWords = new QTranslator(&app);
     if (qtWords->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtWords);
+    QCoreApplication::installTranslator(new MissingQtWords(&app));   // asked first
 }
 
 int RunProgram(int argc, char *argv[], const std::function<void(TForm1 &)> &shown)

@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -356,17 +357,26 @@ void TForm1::resizeEvent(QResizeEvent *event)
     FormResize();
 }
 
-// The smallest inside that shows what the window is for: the caption of any
-// month centred between both buttons, each whole, and every week row of a
-// six-week month at least as tall as the day font, with the fonts in use. Made
-// a minimum, the window manager sizes down to it in one step, and a restore
-// from maximised gives back the size the window had.
+// The smallest inside that shows what the window is for, with the fonts in use
+// (it grows and shrinks with them): the caption of any month centred between
+// both buttons, each whole; the whole menu bar; and every cell of a six-week
+// month wide and tall enough for a two-digit day inside the keyboard's frame,
+// so that the number stays clear of the mark around it. Made a minimum, the
+// window manager sizes down to it in one step, and a restore from maximised
+// gives back the size the window had.
 void TForm1::fitMinimumSize()
 {
     const int frame = m_shown ? frameGeometry().width() - width() : 0;
-    int width = m_navigation->widthForEveryMonth(frame);
+    int width = std::max(m_navigation->widthForEveryMonth(frame), menuBar()->sizeHint().width());
+    const Appearance &look = m_settings.appearance;
+    const QFontMetrics day(MakeFont(look.DayFont.Name, look.DayFont.Size, look.DayFont.Style), dg1);
+    const QFontMetrics header(MakeFont(look.YoubiFont.Name, look.YoubiFont.Size, look.YoubiFont.Style), dg1);
+    constexpr int kAroundNumber = 2 * (kFocusInset + 2);
+    const int cellWidth = std::max(day.horizontalAdvance(QStringLiteral("28")), header.horizontalAdvance(QStringLiteral("日")))
+                          + kAroundNumber;
+    const int dayRow = std::max(FontPixelHeight(look.DayFont.Size, dg1), day.height()) + kAroundNumber;
+    width = std::max(width, 7 * (cellWidth + 1));
     // Seven grid rows: the header and six week rows, a pixel each for the lines.
-    const int dayRow = FontPixelHeight(m_settings.appearance.DayFont.Size, dg1);
     int height = kGridTop + dg1->rowHeight(0) + 6 * (dayRow + 1);
     // Fonts no chooser offers (a settings file edited by hand) still leave a
     // window that fits on the screen.

@@ -11,6 +11,7 @@
 #include "storage/MarkGesture.h"
 #include "storage/OpenCalendar.h"
 
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <QTextCharFormat>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace hibi {
 
@@ -181,6 +183,17 @@ void Tfrmall::prepareDatePopup()
     holiday.setForeground(QColor(Qt::red));
     calendar->setWeekdayTextFormat(Qt::Sunday, holiday);
     calendar->setWeekdayTextFormat(Qt::Saturday, calendar->weekdayTextFormat(Qt::Monday));
+    // The heading reads as a Japanese date does, 2027年1月, not "1月 2027": the
+    // year's button goes before the month's and says 年.
+    if (auto *bar = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"))) {
+        auto *row = qobject_cast<QBoxLayout *>(bar->layout());
+        auto *year = bar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+        auto *month = bar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+        if (row && year && month) {
+            row->removeWidget(year);
+            row->insertWidget(row->indexOf(month), year);
+        }
+    }
     connect(calendar, &QCalendarWidget::currentPageChanged, this, &Tfrmall::colourPopupPage);
     colourPopupPage(calendar->yearShown(), calendar->monthShown());
 }
@@ -188,6 +201,8 @@ void Tfrmall::prepareDatePopup()
 void Tfrmall::colourPopupPage(int year, int month)
 {
     QCalendarWidget *calendar = DateTimePicker1->calendarWidget();
+    if (auto *yearButton = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton")))
+        yearButton->setText(QStringLiteral("%1年").arg(year));
     calendar->setDateTextFormat(QDate(), QTextCharFormat());   // forgets the page before
     QTextCharFormat holiday;
     holiday.setForeground(QColor(Qt::red));

@@ -131,10 +131,20 @@ void DayCellPainter::paintDay(QPainter &painter, const CellRect &rect, const Day
         painter.fillRect(r, QApplication::palette().color(QPalette::Highlight));
 }
 
-void DayCellPainter::paintMark(QPainter &painter, const CellRect &r, std::uint8_t mark) const
+void DayCellPainter::paintMark(QPainter &painter, const CellRect &cell, std::uint8_t mark) const
 {
     if (mark < 1 || mark > 3)
         return;
+    CellRect r = cell;
+    if (m_marksInSquare) {
+        const int width = cell.right - cell.left;
+        const int height = cell.bottom - cell.top;
+        const int side = std::min(width, height);
+        r.left += (width - side) / 2;
+        r.right = r.left + side;
+        r.top += (height - side) / 2;
+        r.bottom = r.top + side;
+    }
     const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(m_markPens[mark]);
@@ -161,7 +171,7 @@ void DayCellPainter::paintFocus(QPainter &painter, const CellRect &r, FocusColor
 {
     painter.setPen(m_focusPens[int(color)]);
     painter.setBrush(Qt::NoBrush);
-    const int inset = 6;   // inside today's frame, whatever its width up to 10
+    const int inset = kFocusInset;
     painter.drawRect(QRect(r.left + inset, r.top + inset, r.right - r.left - 2 * inset - 1, r.bottom - r.top - 2 * inset - 1));
 }
 

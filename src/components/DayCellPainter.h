@@ -40,6 +40,9 @@ struct DayCellState
     bool note = false;        // a corner folded down, under the mark
 };
 
+// How far inside its cell the keyboard's dotted frame runs.
+inline constexpr int kFocusInset = 6;
+
 // The one painting of the month grid's cells, for the month view, the settings
 // previews, the bulk input's marks and the year chart's key. Its fonts, pens and
 // colours are made when the look changes; painting a cell allocates nothing.
@@ -55,6 +58,9 @@ public:
     // The look's fonts at other sizes, in pixels of the painter's units: a
     // printed page sizes them to its own cells.
     void setFontPixelSizes(int header, int day);
+    // Marks in the square centred in the cell rather than the whole cell: a
+    // printed cell is taller than wide, and ○ stays a circle on paper.
+    void setMarksInSquare(bool square) { m_marksInSquare = square; }
 
     const QFont &headerFont() const { return m_headerFont; }
     const QFont &dayFont() const { return m_dayFont; }
@@ -86,6 +92,7 @@ private:
     QPen m_todayPen;
     MarkColors m_markColors;
     int m_markLineWidth = 1;
+    bool m_marksInSquare = false;
     std::array<QPen, 4> m_markPens;
     QPen m_focusPens[3];      // weekday, holiday, plain
     QBrush m_notLoadedBrush;
