@@ -87,6 +87,7 @@ private slots:
     void failedSyncIsAFailedSave_data();
     void failedSyncIsAFailedSave();
     void appendIsFollowedByDataSync();
+    void backupSyncsOnlyTheFoldersItMade();
 
 private:
     // What a power cut now would leave of the root, in a folder of its own.
@@ -377,6 +378,27 @@ void TestDurability::appendIsFollowedByDataSync()
     QVERIFY2(fd >= 0, "the calendar file was opened to write");
     QVERIFY2(appendedAt >= 0, "the record was written in one write");
     QVERIFY2(syncedAt > appendedAt, "the write was followed by a data sync of the file");
+}
+
+// The day's first copy makes backup/ and the day's folder and syncs the names
+// of both; the next calendar's copy that day makes none and syncs only its own
+// file and the day's folder. Both copies survive a power cut.
+void TestDurability::backupSyncsOnlyTheFoldersItMade()
+{
+    writeFile(data("A.hsd"), kEmpty2026);
+    writeFile(data("B.hsd"), kEmpty2026);
+    QCOMPARE(hibi_powercut_begin(QFile::encodeName(m_root->path()).constData()), 0);
+    const long start = hibi_powercut_syncs();
+    WriteDayMark(data("A.hsd"), 2026, 1, 2, Batu);
+    const long first = hibi_powercut_syncs() - start;
+    const QString afterFirst = image();
+    QCOMPARE(readFile(afterFirst + "/data/backup/2026-03-10/A.hsd"), kEmpty2026);
+    WriteDayMark(data("B.hsd"), 2026, 1, 2, Batu);
+    const long second = hibi_powercut_syncs() - start - first;
+    QCOMPARE(second, first - 2);
+    const QString afterSecond = image();
+    QCOMPARE(readFile(afterSecond + "/data/backup/2026-03-10/B.hsd"), kEmpty2026);
+    QCOMPARE(readFile(afterSecond + "/data/backup/2026-03-10/A.hsd"), kEmpty2026);
 }
 
 int main(int argc, char **argv)

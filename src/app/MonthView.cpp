@@ -152,12 +152,14 @@ void MonthView::shownChanged(bool yearReplaced)
     dg1->focusCellMoved();
 }
 
+// A mark or a note changed: its cell is painted again, nothing else (a day of
+// another month is not on the grid).
 void MonthView::markChanged(int month, int day)
 {
-    dg1->viewport()->update();
     if (month != m_calendar.DisplayMonth())
         return;
     const GridCell cell = CellOfDay(m_calendar.DisplayYear(), month, day);
+    dg1->viewport()->update(dg1->cellRect(cell.col, cell.row).toRect());
     dg1->cellNameChanged(cell.col, cell.row);
     setFocusDay(day);   // an undone change shows where it happened
 }
@@ -186,8 +188,20 @@ void MonthView::setFocusDay(int day)
 {
     if (day == m_focusDay)
         return;
+    updateDayCell(m_focusDay);   // the dotted frame leaves it
     m_focusDay = day;
+    updateDayCell(day);
     dg1->focusCellMoved();
+}
+
+void MonthView::updateDayCell(int day)
+{
+    const int year = m_calendar.DisplayYear();
+    const int month = m_calendar.DisplayMonth();
+    if (!IsSupportedYear(year) || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return;
+    const GridCell cell = CellOfDay(year, month, day);
+    dg1->viewport()->update(dg1->cellRect(cell.col, cell.row).toRect());
 }
 
 void MonthView::dg1DrawCell(QPainter &painter, int col, int row, const CellRect &rect)
@@ -297,7 +311,6 @@ void MonthView::moveFocus(int days)
             return;   // past the years the calendar holds
     }
     setFocusDay(to.day);
-    dg1->viewport()->update();
 }
 
 void MonthView::keyMark(Mark mark)

@@ -108,6 +108,7 @@ private:
     void markChanged(int month, int day);
     void todayChanged(const YearMonthDay16 &today);
     void resetFocusDay();
+    void updateDayCell(int day);
     // The focus cell on `day`, screen readers told when it moved.
     void setFocusDay(int day);
     void moveFocus(int days);

@@ -381,6 +381,9 @@ void Tfrmall::dgallDrawCell(QPainter &painter, int col, int row, const CellRect 
     painter.setPen(Qt::black);
     const QString name = nameOf(row);
     const QRect textRect = rect.toRect().adjusted(2, 0, 0, 0);
+    // A long name stops at its column.
+    if (col == 0)
+        painter.setClipRect(rect.toRect());
     if (col == 0)
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
     if (col == 1 && row < int(m_bulkMarks.size())) {
@@ -397,6 +400,7 @@ void Tfrmall::dgallDrawCell(QPainter &painter, int col, int row, const CellRect 
         if (row == DragTo)
             painter.fillRect(rect.left + 3, rect.bottom - 3, rect.right - rect.left - 6, 2, Qt::black);
     }
+    painter.setClipping(false);
 }
 
 int Tfrmall::rowAt(QPoint pos) const

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QStaticText>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -13,16 +15,51 @@ namespace hibi {
 
 namespace {
 
-// The day numbers, made once: a painted cell makes no string.
-const QString &dayNumber(int day)
+// Single-line text centred in a cell, laid out when the look changed.
+void drawCentred(QPainter &painter, const CellRect &rect, const QStaticText &text)
 {
-    static const auto numbers = [] {
-        std::array<QString, 32> n;
-        for (int d = 1; d < 32; ++d)
-            n[size_t(d)] = QString::number(d);
-        return n;
-    }();
-    return numbers[size_t(std::clamp(day, 0, 31))];
+    const QSizeF size = text.size();
+    painter.drawStaticText(QPointF(rect.left + (rect.right - rect.left - size.width()) / 2,
+                                   rect.top + (rect.bottom - rect.top - size.height()) / 2),
+                           text);
+}
+
+// A clip costs an allocation: only a cell whose drawing would reach past its
+// edges (a mark's or today's frame's stroke, a text larger than the cell) is
+// clipped to itself, and only when its painter has no clip of its own.
+class ClipToCell
+{
+public:
+    ClipToCell(QPainter &painter, const QRect &cell, bool needed)
+        : m_painter(painter), m_on(needed && !painter.hasClipping())
+    {
+        if (m_on)
+            m_painter.setClipRect(cell);
+    }
+    ~ClipToCell()
+    {
+        if (m_on)
+            m_painter.setClipping(false);
+    }
+    ClipToCell(const ClipToCell &) = delete;
+    ClipToCell &operator=(const ClipToCell &) = delete;
+
+private:
+    QPainter &m_painter;
+    bool m_on;
+};
+
+bool fits(const QStaticText &text, const CellRect &rect)
+{
+    const QSizeF size = text.size();
+    return size.width() <= rect.right - rect.left && size.height() <= rect.bottom - rect.top;
+}
+
+// Font changes cost a copy of the font: only when the cell needs another.
+void useFont(QPainter &painter, const QFont &font)
+{
+    if (painter.font() != font)
+        painter.setFont(font);
 }
 
 QPen markPen(const QColor &color, int width)
@@ -47,21 +84,22 @@ void DayCellPainter::setLook(const Appearance &a)
 {
     m_headerFont = MakeFont(a.YoubiFont.Name, a.YoubiFont.Size, a.YoubiFont.Style);
     m_dayFont = MakeFont(a.DayFont.Name, a.DayFont.Size, a.DayFont.Style);
-    m_headerText[0] = ToQColor(a.YoubiFont.WeekdayColor);
-    m_headerText[1] = ToQColor(a.YoubiFont.HolidayColor);
+    m_headerText[0] = QPen(ToQColor(a.YoubiFont.WeekdayColor));
+    m_headerText[1] = QPen(ToQColor(a.YoubiFont.HolidayColor));
     m_headerBack[0] = ToQColor(a.YoubiWeekdayBack);
     m_headerBack[1] = ToQColor(a.YoubiHolidayBack);
-    m_dayText[0] = ToQColor(a.DayFont.WeekdayColor);
-    m_dayText[1] = ToQColor(a.DayFont.HolidayColor);
+    m_dayText[0] = QPen(ToQColor(a.DayFont.WeekdayColor));
+    m_dayText[1] = QPen(ToQColor(a.DayFont.HolidayColor));
     m_dayBack[0] = ToQColor(a.DayWeekdayBack);
     m_dayBack[1] = ToQColor(a.DayHolidayBack);
     m_yohaku = ToQColor(a.YohakuBack);
     m_todayOn = a.TodayMarkOn;
     m_todayPen = QPen(ToQColor(a.TodayColor), std::clamp(a.TodayLineWidth, 0, kWidestLine), Qt::SolidLine, Qt::SquareCap,
                       Qt::MiterJoin);
-    m_focusPens[int(FocusColor::Weekday)] = QPen(m_dayText[0], 2, Qt::DotLine, Qt::FlatCap);
-    m_focusPens[int(FocusColor::Holiday)] = QPen(m_dayText[1], 2, Qt::DotLine, Qt::FlatCap);
+    m_focusPens[int(FocusColor::Weekday)] = QPen(m_dayText[0].color(), 2, Qt::DotLine, Qt::FlatCap);
+    m_focusPens[int(FocusColor::Holiday)] = QPen(m_dayText[1].color(), 2, Qt::DotLine, Qt::FlatCap);
     setMarks({ToQColor(a.MaruColor), ToQColor(a.BatuColor), ToQColor(a.SankakuColor)}, a.MarkLineWidth);
+    layOutTexts();
 }
 
 void DayCellPainter::setMarks(const MarkColors &colors, int lineWidth)
@@ -77,26 +115,43 @@ void DayCellPainter::setFontPixelSizes(int header, int day)
 {
     m_headerFont.setPixelSize(std::max(1, header));
     m_dayFont.setPixelSize(std::max(1, day));
+    layOutTexts();
+}
+
+void DayCellPainter::layOutTexts()
+{
+    for (int col = 0; col < 7; ++col) {
+        m_weekdayTexts[size_t(col)].setText(WeekdayLetter(col));
+        m_weekdayTexts[size_t(col)].prepare(QTransform(), m_headerFont);
+    }
+    for (int day = 1; day < 32; ++day) {
+        m_dayTexts[size_t(day)].setText(QString::number(day));
+        m_dayTexts[size_t(day)].prepare(QTransform(), m_dayFont);
+    }
 }
 
 void DayCellPainter::paintHeader(QPainter &painter, const CellRect &rect, int col) const
 {
     const int holiday = col == 0 ? 1 : 0;
-    painter.setFont(m_headerFont);
+    const QStaticText &text = m_weekdayTexts[size_t(std::clamp(col, 0, 6))];
+    const ClipToCell clip(painter, rect.toRect(), !fits(text, rect));
+    useFont(painter, m_headerFont);
     painter.fillRect(rect.toRect(), m_headerBack[holiday]);
     painter.setPen(m_headerText[holiday]);
-    DrawCellText(painter, rect, WeekdayLetter(col));
+    drawCentred(painter, rect, text);
 }
 
 void DayCellPainter::paintDay(QPainter &painter, const CellRect &rect, const DayCellState &cell) const
 {
     const QRect r = rect.toRect();
     const int holiday = cell.holiday ? 1 : 0;
+    const QStaticText &number = m_dayTexts[size_t(std::clamp(cell.day, 0, 31))];
+    const ClipToCell clip(painter, r, (cell.mark >= 1 && cell.mark <= 3) || (cell.today && m_todayOn) || !fits(number, rect));
     if (cell.day != 0) {
-        painter.setFont(m_dayFont);
+        useFont(painter, m_dayFont);
         painter.fillRect(r, m_dayBack[holiday]);
         painter.setPen(m_dayText[holiday]);
-        DrawCellText(painter, rect, dayNumber(cell.day));
+        drawCentred(painter, rect, number);
     } else {
         painter.fillRect(r, m_yohaku);
     }
@@ -135,6 +190,7 @@ void DayCellPainter::paintMark(QPainter &painter, const CellRect &cell, std::uin
 {
     if (mark < 1 || mark > 3)
         return;
+    const ClipToCell clip(painter, cell.toRect(), true);   // the stroke reaches past the edges
     CellRect r = cell;
     if (m_marksInSquare) {
         const int width = cell.right - cell.left;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <QStaticText>
 
 #include <array>
 #include <cstdint>
@@ -81,11 +82,13 @@ public:
     void paintFocus(QPainter &painter, const CellRect &rect, FocusColor color) const;
 
 private:
+    void layOutTexts();
+
     QFont m_headerFont;
     QFont m_dayFont;
-    QColor m_headerText[2];   // weekday, holiday
+    QPen m_headerText[2];   // weekday, holiday
     QColor m_headerBack[2];
-    QColor m_dayText[2];
+    QPen m_dayText[2];
     QColor m_dayBack[2];
     QColor m_yohaku;
     bool m_todayOn = false;
@@ -97,6 +100,9 @@ private:
     QPen m_focusPens[3];      // weekday, holiday, plain
     QBrush m_notLoadedBrush;
     QBrush m_noteBrush;
+    // The weekdays' letters and the days' numbers, laid out in their fonts.
+    std::array<QStaticText, 7> m_weekdayTexts;
+    std::array<QStaticText, 32> m_dayTexts;
 };
 
 // Single-line text centred in a cell.

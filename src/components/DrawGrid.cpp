@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -186,26 +187,30 @@ bool DrawGrid::cellAt(QPoint pos, int *col, int *row) const
     return false;
 }
 
-void DrawGrid::paintEvent(QPaintEvent *)
+void DrawGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const int width = clientWidth();
     const int height = clientHeight();
-    painter.fillRect(0, 0, width, height, m_marginColor);
+    // Only what was asked for: a mark repaints its own cell.
+    const QRect asked = event->rect();
+    painter.fillRect(QRect(0, 0, width, height).intersected(asked), m_marginColor);
 
     auto paintRow = [&](int row) {
         for (int col = 0; col < m_colCount; ++col) {
             const CellRect r = cellRect(col, row);
             if (r.left >= width)
                 break;
+            // The cell with its line on the right and below.
+            if (!asked.intersects(QRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1)))
+                continue;
             painter.fillRect(r.right, r.top, 1, r.bottom - r.top + 1, kGridLineColor);
             painter.fillRect(r.left, r.bottom, r.right - r.left, 1, kGridLineColor);
             if (!m_drawCell)
                 continue;
-            painter.save();
-            painter.setClipRect(r.toRect());
+            // Each cell's drawing sets the pen, brush and font it uses and
+            // keeps inside its cell: no state is saved, no clip made per cell.
             m_drawCell(painter, col, row, r);
-            painter.restore();
         }
     };
     for (int row = 0; row < m_fixedRows && row < m_rowCount; ++row)

@@ -58,6 +58,8 @@ public:
 
     explicit DrawGrid(QWidget *parent = nullptr);
 
+    // Draws a cell; it sets the pen, brush and font it uses and keeps inside
+    // the cell (clipping itself where its drawing would reach past it).
     void setDrawCell(DrawCellFunction draw) { m_drawCell = std::move(draw); }
 
     // The text shown when the pointer rests on a cell; empty for none.

@@ -202,8 +202,10 @@ void writeCopy(const QString &dataFile, const Slot &slot, const QByteArray &byte
         throw FileError::cannotBackUp(dataFile, slot.copy);
     const bool somethingThere = ExistsHere(slot.copy);
     try {
+        // The copy and its name in the day's folder are synced by the save; a
+        // folder made for it needs its own name synced in the folder above.
         SaveWholeFile(slot.copy, bytes);
-        if (!SyncFolder(slot.root) || !SyncFolderOf(slot.root))
+        if ((newDay && !SyncFolder(slot.root)) || (newRoot && !SyncFolderOf(slot.root)))
             throw FileError::cannotBackUp(dataFile, slot.copy);
     } catch (const FileError &) {
         // The copy is not there, or not for certain: it goes, with folders made for it.
