@@ -120,9 +120,8 @@ QString pdfText(const QString &pdf)
     p.start(tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QString();
-    // The CJK fonts draw 日 and ⽇ (the radical) with one glyph, and the PDF names
-    // the glyph by the radical; the compatibility form gives the ideograph back.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    // As a search or a copy finds it.
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The first page of a PDF as poppler draws it at 96 dpi.
@@ -446,7 +445,9 @@ void TestPrinting::monthPageAsPdf()
     QVERIFY2(text.contains(QStringLiteral("2026年3月 — カレンダー1")), qPrintable(text));
     // 歯 shares its glyph with a radical that has no compatibility form.
     // A note's second line on a line of its own, under its text.
-    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\s)3日\\s+\\S医者 *\\n\\s+10時"))), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\s)3日\\s+歯医者 *\\n\\s+10時"))), qPrintable(text));
+    // 月 and 歯 as themselves, never the radicals the CJK faces draw alike.
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"))), qPrintable(text));
     const QSet<QString> w = words(text);
     for (int day = 1; day <= 31; ++day)
         QVERIFY2(w.contains(QString::number(day)), qPrintable(QString::number(day)));

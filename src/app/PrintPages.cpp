@@ -1,5 +1,6 @@
 #include "app/PrintPages.h"
 
+#include "app/PaperFace.h"
 #include "calendar/MonthGrid.h"
 #include "components/DrawGrid.h"
 #include "components/Look.h"
@@ -108,7 +109,7 @@ struct PrintPages::Sheet
 
 PrintPages::PrintPages(const DayCellPainter &cells, const Appearance &look)
     : m_cells(cells),
-      m_titleFont(MakeFont(look.NenFont.Name, look.NenFont.Size, look.NenFont.Style)),
+      m_titleFont(ForPaper(MakeFont(look.NenFont.Name, look.NenFont.Size, look.NenFont.Style))),
       m_titleColor(ToQColor(look.NenFont.Color)),
       m_titlePx(pointsToUnits(look.NenFont.Size)),
       m_headerPx(pointsToUnits(look.YoubiFont.Size)),
@@ -136,7 +137,7 @@ PrintPages::Sheet PrintPages::layOutMonth(QSizeF size, const PrintedYear &year, 
     sheet.titleRect = QRect(0, 0, width, QFontMetrics(sheet.titleFont).height());
 
     // The notes take the room under the grid they need, up to a third of the page.
-    sheet.noteFont = withPixels(m_cells.dayFont(), 14);
+    sheet.noteFont = withPixels(ForPaper(m_cells.dayFont()), 14);
     for (auto plain : {&QFont::setBold, &QFont::setItalic, &QFont::setUnderline, &QFont::setStrikeOut})
         (sheet.noteFont.*plain)(false);
     const int noteLine = QFontMetrics(sheet.noteFont).lineSpacing();
@@ -257,6 +258,7 @@ void PrintPages::paintSheet(QPainter &painter, const QRectF &page, const Printed
     painter.drawText(sheet.titleRect, Qt::AlignCenter | Qt::TextSingleLine, sheet.title);
 
     DayCellPainter cells = m_cells;
+    cells.setFonts(ForPaper(m_cells.headerFont()), ForPaper(m_cells.dayFont()));
     cells.setFontPixelSizes(sheet.headerPx, sheet.dayPx);
     cells.setMarksInSquare(true);
     for (const Grid &grid : sheet.grids) {

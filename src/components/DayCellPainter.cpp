@@ -118,6 +118,13 @@ void DayCellPainter::setFontPixelSizes(int header, int day)
     layOutTexts();
 }
 
+void DayCellPainter::setFonts(const QFont &header, const QFont &day)
+{
+    m_headerFont = header;
+    m_dayFont = day;
+    layOutTexts();
+}
+
 void DayCellPainter::layOutTexts()
 {
     for (int col = 0; col < 7; ++col) {

@@ -59,6 +59,8 @@ public:
     // The look's fonts at other sizes, in pixels of the painter's units: a
     // printed page sizes them to its own cells.
     void setFontPixelSizes(int header, int day);
+    // Other faces for the same texts (a printed page's).
+    void setFonts(const QFont &header, const QFont &day);
     // Marks in the square centred in the cell rather than the whole cell: a
     // printed cell is taller than wide, and ○ stays a circle on paper.
     void setMarksInSquare(bool square) { m_marksInSquare = square; }
