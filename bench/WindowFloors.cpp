@@ -7,13 +7,20 @@
 #include "components/Look.h"
 #include "dialogs/settei.h"
 #include "storage/CalendarFile.h"
+#include "dialogs/RestoreDialog.h"
 #include "dialogs/YearChart.h"
+#include "storage/Backups.h"
+#include "storage/OpenCalendar.h"
+#include "tally/Tally.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -27,6 +34,7 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -420,6 +428,18 @@ WindowScene::WindowScene()
     m_calendarPath = CalendarFilePath(m_folder, kCalendarName);
     CreateCalendarFile(m_calendarPath, kYear, marks);
     m_counts = ReadYearCounts(m_calendarPath, kYear);
+    // A copy of the calendar a day, going back from the year's end.
+    QFile source(m_calendarPath);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    for (int i = 0; i < kBackups; ++i) {
+        const QString day = QDate(kYear, 12, 31).addDays(-i).toString(Qt::ISODate);
+        const QString folder = m_folder + kBackupFolderName + QLatin1Char('/') + day;
+        QDir().mkpath(folder);
+        QFile copy(folder + QLatin1Char('/') + QFileInfo(m_calendarPath).fileName());
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            std::abort();
+    }
 
     const Appearance a = DefaultSettings().appearance;
     m_hosts->look = a;
@@ -441,6 +461,61 @@ WindowScene::WindowScene()
 }
 
 WindowScene::~WindowScene() = default;
+
+bool WindowScene::openRestore()
+{
+    if (!m_calendar) {
+        m_calendar = std::make_unique<OpenCalendar>(m_folder);
+        m_calendar->listCalendars({}, kCalendarName);
+    }
+    return ShowPaintAndClose(new TRestoreDialog(*m_calendar));
+}
+
+// The same list made plainly: the day folders listed, each copy read once and
+// its marks counted, a row each in a tree of four columns.
+bool WindowScene::openRestoreFloor()
+{
+    auto *dialog = new QDialog;
+    dialog->setWindowTitle(QStringLiteral("バックアップから復元 - %1").arg(kCalendarName));
+    dialog->setFont(pixelFont(12));
+    auto *info = new QLabel(QStringLiteral("「%1」の、その日に初めて保存する前の内容です。戻す日を選んでください(&B):").arg(kCalendarName), dialog);
+    info->setWordWrap(true);
+    auto *tree = new QTreeWidget(dialog);
+    tree->setRootIsDecorated(false);
+    tree->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("○"), QStringLiteral("×"), QStringLiteral("△")});
+    const QString root = m_folder + kBackupFolderName;
+    const QString fileName = QFileInfo(m_calendarPath).fileName();
+    QStringList days = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
+    for (const QString &day : days) {
+        QFile copy(root + QLatin1Char('/') + day + QLatin1Char('/') + fileName);
+        if (!copy.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = copy.readAll();
+        MarkCounts counts;
+        const auto *records = reinterpret_cast<const std::uint8_t *>(bytes.constData()) + kHeaderSize;
+        for (qsizetype at = 0; at + kRecordSize <= bytes.size() - kHeaderSize; at += kRecordSize) {
+            const MarkCounts year = CountMarkBytes(records + at + 2, kYearCells);
+            counts.maru += year.maru;
+            counts.batu += year.batu;
+            counts.sankaku += year.sankaku;
+        }
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        new QTreeWidgetItem(tree, {QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day()),
+                                   QString::number(counts.maru), QString::number(counts.batu),
+                                   QString::number(counts.sankaku)});
+    }
+    tree->setCurrentItem(tree->topLevelItem(0));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(new QPushButton(QStringLiteral("復元(&R)"), dialog));
+    buttons->addWidget(new QPushButton(QStringLiteral("閉じる(&C)"), dialog));
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(info);
+    layout->addWidget(tree);
+    layout->addLayout(buttons);
+    dialog->resize(460, 320);
+    return ShowPaintAndClose(dialog);
+}
 
 bool WindowScene::openYearChart()
 {

@@ -19,6 +19,10 @@
 
 class QWidget;
 
+namespace hibi {
+class OpenCalendar;
+}
+
 namespace hibi::bench {
 
 // Shows a window and runs the event loop until it has painted; false when it
@@ -56,12 +60,16 @@ public:
     bool openHelpFloor();
     bool openSettings();
     bool openSettingsFloor();
+    // The restore dialog on the calendar's kBackups copies, one a day.
+    bool openRestore();
+    bool openRestoreFloor();
 
     static constexpr int kYear = 2026;
     // The stored sizes of a first start, which the offscreen screen holds whole.
     static constexpr QSize kChartSize{800, 500};
     static constexpr QSize kHelpSize{620, 560};
     static constexpr int kDayColumnWidth = 44;
+    static constexpr int kBackups = 400;
 
 private:
     struct Hosts;
@@ -71,6 +79,7 @@ private:
     YearCounts m_counts;
     FloorLook m_look;
     std::unique_ptr<Hosts> m_hosts;
+    std::unique_ptr<OpenCalendar> m_calendar;
 };
 
 } // namespace hibi::bench

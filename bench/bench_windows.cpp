@@ -1,7 +1,8 @@
 // The windows a user opens from the main window, each beside its floor in every
 // iteration: the year chart beside a dialog painting the same bars and texts in
 // the same fonts from counts in memory, the help beside a bare text browser on
-// the same document, the settings dialog beside the same widgets built plainly.
+// the same document, the settings dialog beside the same widgets built plainly,
+// the restore dialog on 400 copies beside a tree of the copies read and counted.
 // Each opening runs from the command to the painted window and its close.
 // Wall and CPU medians and their ratios come from the same run; then, when
 // valgrind is installed, the instructions of one opening of each under callgrind
@@ -51,6 +52,8 @@ BENCHMARK_CAPTURE(BM_WindowBesideItsFloor, help, &WindowScene::openHelp, &Window
         ->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowBesideItsFloor, settings, &WindowScene::openSettings, &WindowScene::openSettingsFloor)
         ->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowBesideItsFloor, restore_400, &WindowScene::openRestore, &WindowScene::openRestoreFloor)
+        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The instructions of the counted opening in window_probe; 0 when it failed.
 double instructions(const QString &window, const QString &side, const QString &opening)
@@ -104,6 +107,8 @@ BENCHMARK_CAPTURE(BM_WindowInstructions, help_first, "help", "first")->Iteration
 BENCHMARK_CAPTURE(BM_WindowInstructions, help_again, "help", "again")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_WindowInstructions, settings_first, "settings", "first")->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_WindowInstructions, settings_again, "settings", "again")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowInstructions, restore_400_first, "restore", "first")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_WindowInstructions, restore_400_again, "restore", "again")->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 // program, the application is set up and a main window has painted Japanese
 // text; "again" opens the same window once before the counted opening.
 //
-//   window_probe chart|help|settings ours|floor first|again
+//   window_probe chart|help|settings|restore ours|floor first|again
 #include "WindowFloors.h"
 
 #include "app/Program.h"
@@ -28,7 +28,7 @@ extern "C" __attribute__((noinline)) bool hibi_probe_open(WindowScene &scene, Op
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: window_probe chart|help|settings ours|floor first|again\n");
+        std::fprintf(stderr, "usage: window_probe chart|help|settings|restore ours|floor first|again\n");
         return 2;
     }
     const bool ours = std::strcmp(argv[2], "ours") == 0;
@@ -39,6 +39,8 @@ int main(int argc, char *argv[])
         open = ours ? &WindowScene::openHelp : &WindowScene::openHelpFloor;
     else if (std::strcmp(argv[1], "settings") == 0)
         open = ours ? &WindowScene::openSettings : &WindowScene::openSettingsFloor;
+    else if (std::strcmp(argv[1], "restore") == 0)
+        open = ours ? &WindowScene::openRestore : &WindowScene::openRestoreFloor;
     if (!open)
         return 2;
 

@@ -7,13 +7,19 @@
 #include "storage/OpenCalendar.h"
 #include "tally/Tally.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace hibi {
 
@@ -43,8 +49,10 @@ TRestoreDialog::TRestoreDialog(OpenCalendar &calendar, QWidget *parent)
     lvbackups->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("○"), QStringLiteral("×"), QStringLiteral("△")});
     lvbackups->header()->setStretchLastSection(false);
     lvbackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The count columns are sized from the font when the list is filled, not
+    // by asking every row for its size.
     for (int column = 1; column < 4; ++column)
-        lvbackups->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        lvbackups->header()->setSectionResizeMode(column, QHeaderView::Fixed);
     lblinfo->setBuddy(lvbackups);
     connect(lvbackups, &QTreeWidget::itemActivated, this, [this] { btnrestoreClick(); });
     connect(lvbackups, &QTreeWidget::currentItemChanged, this, [this] { updateRestoreButton(); });
@@ -73,6 +81,16 @@ void TRestoreDialog::listBackups()
 {
     m_entries = ListBackups(m_calendar.CalendarPath());
     lvbackups->clear();
+    // The widest text of each count column, measured once per distinct text.
+    const QFontMetrics metrics(lvbackups->font());
+    std::array<int, 4> widest{};
+    QHash<QString, int> measured;
+    auto measure = [&](int column, const QString &text) {
+        auto it = measured.constFind(text);
+        if (it == measured.cend())
+            it = measured.insert(text, metrics.horizontalAdvance(text));
+        widest[size_t(column)] = std::max(widest[size_t(column)], *it);
+    };
     for (const BackupEntry &entry : m_entries) {
         QString day = dayText(entry.date);
         if (entry.beforeRestore)
@@ -94,6 +112,8 @@ void TRestoreDialog::listBackups()
             }
             columns << QString::number(counts.maru) << QString::number(counts.batu) << QString::number(counts.sankaku);
         }
+        for (int column = 1; column < 4; ++column)
+            measure(column, columns[column]);
         auto *item = new QTreeWidgetItem(lvbackups, columns);
         item->setData(0, Qt::UserRole, !problem);
         if (problem) {
@@ -103,6 +123,11 @@ void TRestoreDialog::listBackups()
                 item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    // As wide as the widest text or the heading, with the margins a row's text has.
+    const int margins = 2 * (lvbackups->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvbackups) + 1) + 8;
+    for (int column = 1; column < 4; ++column)
+        lvbackups->header()->resizeSection(
+                column, std::max(widest[size_t(column)] + margins, lvbackups->header()->sectionSizeHint(column)));
     if (m_entries.isEmpty()) {
         lblinfo->setText(QStringLiteral("「%1」のバックアップはまだありません。その日に初めて印を保存するとき、"
                                         "保存する前の内容がバックアップされます。")

@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
+
 namespace hibi {
 
 namespace {
@@ -239,7 +243,22 @@ int beforeRestoreNumber(const QString &name, const QString &fileName)
 // Every name in a folder, links and other things included.
 QStringList namesIn(const QString &folder)
 {
+#ifdef Q_OS_UNIX
+    // Read straight from the folder: the list of a few hundred day folders asks
+    // each for its names, and a QDir listing costs many times the reading.
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+#else
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+#endif
 }
 
 // The bytes before a restore stay restorable: today's copy when there is none,
