@@ -519,7 +519,7 @@ bool WindowScene::openRestoreFloor()
 
 bool WindowScene::openYearChart()
 {
-    return ShowPaintAndClose(new TYearChart(m_hosts.get(), kCalendarName, m_calendarPath, kYear));
+    return ShowPaintAndClose(new TYearChart(m_hosts.get(), kCalendarName, CalendarImage::read(m_calendarPath), kYear));
 }
 
 bool WindowScene::openYearChartFloor()

@@ -445,7 +445,7 @@ void TestAccessibility::bulkList()
 void TestAccessibility::yearChartNumbers()
 {
     QVERIFY(openMarked());
-    TYearChart chart(window(), "A", file("A"), 2026, window());
+    TYearChart chart(window(), "A", CalendarImage::read(file("A")), 2026, window());
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QWidget *view = chart.view();
@@ -505,7 +505,7 @@ void TestAccessibility::everyControlNamed()
     else if (which == "tally")
         shown = std::make_unique<TForm3>(window());
     else if (which == "year chart")
-        shown = std::make_unique<TYearChart>(window(), "A", file("A"), 2026, window());
+        shown = std::make_unique<TYearChart>(window(), "A", CalendarImage::read(file("A")), 2026, window());
     else if (which.startsWith("settings"))
         shown = std::make_unique<Tfrmsettei>(window(), window());
     else if (which == "about")

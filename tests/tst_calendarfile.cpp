@@ -45,6 +45,7 @@ private slots:
     void firstOfDuplicateYearsWins();
     void recordsVisitedWholeOnly();
     void everyPrefixAndEveryByteIsSafe();
+    void imageReadsEveryYearAsTheReaders();
     void unopenableFile();
     void uncreatableFile();
     void fullDiskDuringAppendKeepsFile();
@@ -283,6 +284,36 @@ void TestCalendarFile::everyPrefixAndEveryByteIsSafe()
             QCOMPARE(ReadYearFrom(device, 2024, m), DeviceResult::Ok);
             QCOMPARE(SaveYearTo(device, 2024, m), DeviceResult::Ok);
         }
+}
+
+// A calendar read once gives each year as reading the file for it does: at
+// every length of a file with a repeated year, and with any byte changed.
+void TestCalendarFile::imageReadsEveryYearAsTheReaders()
+{
+    const QByteArray sample = header() + record(2023, {{1, 1, Maru}}) + record(2024, {{2, 29, Batu}})
+            + record(2023, {{5, 5, Sankaku}}) + record(2025, {{12, 31, Sankaku}});
+    auto sameAsReaders = [](QByteArray bytes) {
+        const CalendarImage image = CalendarImage::fromBytes(bytes);
+        QBuffer device(&bytes);
+        if (!device.open(QIODevice::ReadOnly))
+            return false;
+        for (int year : {2022, 2023, 2024, 2025, 0, 0xFFFF}) {
+            YearMarks read;
+            if (ReadYearFrom(device, year, read) != DeviceResult::Ok || !(image.year(year) == read))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype len = 0; len <= sample.size(); len += 7)
+        QVERIFY2(sameAsReaders(sample.left(len)), qPrintable(QString::number(len)));
+    for (qsizetype at = 0; at < sample.size(); at += 3) {
+        QByteArray bytes = sample;
+        bytes[at] = '\xFF';
+        QVERIFY2(sameAsReaders(bytes), qPrintable(QString::number(at)));
+    }
+    writeFile(path(), sample);
+    QVERIFY(CalendarImage::read(path()).year(2023) == marksOf(2023, {{1, 1, Maru}}));
+    QVERIFY(CalendarImage::read(path("missing")).year(2023) == YearMarks());
 }
 
 void TestCalendarFile::unopenableFile()

@@ -546,8 +546,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::mnuchartClick()
 {
-    const QString path = m_calendar->readFiles([this] { return m_calendar->CalendarPath(); });
-    TYearChart chart(this, m_calendar->CurrentCalendarName(), path, m_calendar->DisplayYear(), this);
+    // Read once, after the marks shown are written: the chart holds the bytes, not the path.
+    CalendarImage image = m_calendar->readFiles([this] { return CalendarImage::read(m_calendar->CalendarPath()); });
+    TYearChart chart(this, m_calendar->CurrentCalendarName(), std::move(image), m_calendar->DisplayYear(), this);
     chart.exec();
 }
 

@@ -69,10 +69,10 @@ StreakPanel::StreakPanel(QWidget *parent)
     showMark();
 }
 
-std::array<Streaks, 3> StreakPanel::read(const QString &calendarPath, int year)
+std::array<Streaks, 3> StreakPanel::runsOf(const CalendarImage &calendar, int year)
 {
     const YearMonthDay16 today = Today();
-    return ReadStreaks(calendarPath, year, std::chrono::year(today.year) / today.month / today.day);
+    return StreaksOf(calendar, year, std::chrono::year(today.year) / today.month / today.day);
 }
 
 void StreakPanel::setStreaks(int year, const std::array<Streaks, 3> &streaks)

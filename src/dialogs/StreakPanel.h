@@ -25,8 +25,8 @@ class StreakPanel : public QWidget
 public:
     explicit StreakPanel(QWidget *parent = nullptr);
 
-    // The runs of `year` of a calendar file, up to today. Throws FileError.
-    static std::array<Streaks, 3> read(const QString &calendarPath, int year);
+    // The runs of `year` of a calendar read once, up to today.
+    static std::array<Streaks, 3> runsOf(const CalendarImage &calendar, int year);
     void setStreaks(int year, const std::array<Streaks, 3> &streaks);
     int year() const { return m_year; }
     Mark mark() const;

@@ -277,12 +277,11 @@ QRect YearChartView::cellBounds(int col, int row) const
 
 // ---- The window ----------------------------------------------------------------
 
-TYearChart::TYearChart(YearChartHost *host, const QString &calendarName, const QString &calendarPath, int year,
+TYearChart::TYearChart(YearChartHost *host, const QString &calendarName, CalendarImage calendar, int year,
                        QWidget *parent)
-    : QDialog(parent), m_host(host), m_path(calendarPath), m_name(calendarName)
+    : QDialog(parent), m_host(host), m_calendar(std::move(calendar)), m_name(calendarName)
 {
-    // The first year: a file that cannot be read opens no window.
-    m_counts = ReadYearCounts(m_path, year);
+    m_counts = CountMonths(m_calendar.year(year), year);
 
     setObjectName(QStringLiteral("YearChart"));
     setWindowTitle(QStringLiteral("年間グラフ - %1").arg(calendarName));
@@ -306,7 +305,7 @@ TYearChart::TYearChart(YearChartHost *host, const QString &calendarName, const Q
     btnnext->setAutoDefault(false);
     chart = new YearChartView(this);
     streaks = new StreakPanel(this);
-    streaks->setStreaks(year, StreakPanel::read(m_path, year));
+    streaks->setStreaks(year, StreakPanel::runsOf(m_calendar, year));
     btnclose = new QPushButton(QStringLiteral("閉じる(&C)"), this);
     btnclose->setObjectName(QStringLiteral("btnclose"));
     btnclose->setDefault(true);
@@ -346,14 +345,8 @@ bool TYearChart::showYear(int year)
     if (!IsSupportedYear(year))
         return false;
     if (year != m_counts.year) {
-        try {
-            const std::array<Streaks, 3> runs = StreakPanel::read(m_path, year);
-            m_counts = ReadYearCounts(m_path, year);
-            streaks->setStreaks(year, runs);
-        } catch (const FileError &e) {
-            MessageBoxes::error(this, e.message());
-            return false;
-        }
+        m_counts = CountMonths(m_calendar.year(year), year);
+        streaks->setStreaks(year, StreakPanel::runsOf(m_calendar, year));
     }
     lblyear->setText(QStringLiteral("%1　%2年").arg(m_name).arg(year));
     btnprv->setEnabled(IsSupportedYear(year - 1));

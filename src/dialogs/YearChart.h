@@ -4,6 +4,7 @@
 #include "components/Look.h"
 #include "components/DayCellPainter.h"
 #include "settings/Settings.h"
+#include "storage/CalendarFile.h"
 #include "tally/MonthCounts.h"
 
 #include <QDialog>
@@ -138,16 +139,16 @@ class TYearChart : public QDialog
     Q_OBJECT
 
 public:
-    // Reads `year` of the calendar at once: throws FileError when it cannot.
-    TYearChart(YearChartHost *host, const QString &calendarName, const QString &calendarPath, int year,
+    // Shows `year` of the calendar read once into `calendar`: the bars of
+    // every year and the runs across years come from it, not the file again.
+    TYearChart(YearChartHost *host, const QString &calendarName, CalendarImage calendar, int year,
                QWidget *parent = nullptr);
 
     int year() const { return m_counts.year; }
     const YearCounts &counts() const { return m_counts; }
     YearChartView *view() const { return chart; }
 
-    // The year before or after; a year that cannot be read is reported and the
-    // chart stays where it was.
+    // The year before or after.
     void btnprvClick();
     void btnnextClick();
     // Takes the look in effect from the host again and repaints.
@@ -160,7 +161,7 @@ private:
 
     YearChartHost *m_host;
     WindowPlacement m_placement;
-    QString m_path;
+    CalendarImage m_calendar;
     QString m_name;
     YearCounts m_counts;
 

@@ -395,6 +395,36 @@ void LoadYearMarks(const QString &path, int year, YearMarks &marks)
     marks = loaded;
 }
 
+CalendarImage CalendarImage::read(const QString &path)
+{
+    QByteArray bytes;
+    withFileToRead(path, [&](QFile &file) {
+        bytes = file.readAll();
+        return bytes.size() == file.size() ? DeviceResult::Ok : DeviceResult::ReadFailed;
+    });
+    return fromBytes(std::move(bytes));
+}
+
+CalendarImage CalendarImage::fromBytes(QByteArray bytes)
+{
+    CalendarImage image;
+    image.m_bytes = std::move(bytes);
+    const qsizetype size = image.m_bytes.size();
+    // Record k counts while its year word is whole, as ReadYearFrom takes it.
+    for (qsizetype at = kHeaderSize; at + 2 <= size; at += kRecordSize)
+        image.m_marksAt.try_emplace(readWord(image.m_bytes.constData() + at), at + 2);
+    return image;
+}
+
+YearMarks CalendarImage::year(int year) const
+{
+    YearMarks marks;
+    if (const auto found = m_marksAt.find(year); found != m_marksAt.end())
+        marks.fromFileOrder(reinterpret_cast<const std::uint8_t *>(m_bytes.constData() + found->second),
+                            int(std::min<qsizetype>(kYearCells, m_bytes.size() - found->second)));
+    return marks;
+}
+
 YearMarks ReadYearMarks(const QString &path, int year)
 {
     YearMarks marks;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 class QIODevice;
 
@@ -71,6 +72,26 @@ void ForEachYearRecord(const QString &path, const RecordVisitor &visit);
 // and then its marks, in file order.
 using RecordBlockVisitor = std::function<void(const std::uint8_t *records, qint64 count)>;
 void ForEachRecordBlock(const QString &path, const RecordBlockVisitor &visit);
+
+// A calendar file read once, each year at hand as the readers above take it:
+// the first record of a year, a record cut short with its marks up to the cut,
+// no marks for a missing file or year. What a window that looks at many years
+// (the year chart with its runs) reads, instead of the file again per year.
+class CalendarImage
+{
+public:
+    CalendarImage() = default;
+    // Throws FileError when the file is there but cannot be read.
+    static CalendarImage read(const QString &path);
+    // The same from a file's bytes, for tests.
+    static CalendarImage fromBytes(QByteArray bytes);
+
+    YearMarks year(int year) const;
+
+private:
+    QByteArray m_bytes;
+    std::unordered_map<int, qsizetype> m_marksAt;   // where each year's marks begin
+};
 
 // The same work on an open device, for tests and fuzzing.
 enum class DeviceResult { Ok, ReadFailed, WriteFailed };

@@ -72,7 +72,12 @@ DayRun CurrentRun(MarkedDays &marked, Mark mark, year_month_day today)
 
 std::array<Streaks, 3> ReadStreaks(const QString &calendarPath, int year, year_month_day today)
 {
-    MarkedDays marked([&calendarPath](int y) { return ReadYearMarks(calendarPath, y); });
+    return StreaksOf(CalendarImage::read(calendarPath), year, today);
+}
+
+std::array<Streaks, 3> StreaksOf(const CalendarImage &calendar, int year, year_month_day today)
+{
+    MarkedDays marked([&calendar](int y) { return calendar.year(y); });
     std::array<Streaks, 3> streaks;
     for (const Mark mark : {Maru, Batu, Sankaku})
         streaks[size_t(mark - 1)] = {LongestRun(marked, year, mark), CurrentRun(marked, mark, today)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/CalendarFile.h"
 #include "storage/YearMarks.h"
 
 #include <QString>
@@ -60,5 +61,7 @@ DayRun CurrentRun(MarkedDays &marked, Mark mark, std::chrono::year_month_day tod
 // a record cut short by the end of the file has its marks up to the cut. A run
 // that reaches back n years reads each of them once. Throws FileError.
 std::array<Streaks, 3> ReadStreaks(const QString &calendarPath, int year, std::chrono::year_month_day today);
+// The same from a calendar read once.
+std::array<Streaks, 3> StreaksOf(const CalendarImage &calendar, int year, std::chrono::year_month_day today);
 
 } // namespace hibi
