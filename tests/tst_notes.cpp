@@ -250,6 +250,21 @@ void TestNotes::escapeOnTypedText()
     if (asked)
         QCOMPARE(messages().boxes[0].kind, MessageBoxes::Kind::QuestionYesNoCancel);
     QCOMPARE(window()->calendar().noteOfDay(10), kept);
+    if (typed.isEmpty()) {
+        // Tab from the text reaches OK (past メモを消す), and Enter there saves.
+        whenModal([&](QWidget *dialog) {
+            auto *text = dialog->findChild<QPlainTextEdit *>("memnote");
+            QTRY_VERIFY(text->hasFocus());
+            QTest::sendKeyEvent(QTest::Click, windowOf(text), Qt::Key_unknown, QStringLiteral("!"), Qt::NoModifier);
+            auto *ok = dialog->findChild<QPushButton *>("btnok");
+            for (int i = 0; i < 3 && !ok->hasFocus(); ++i)
+                keyClick(dialog, Qt::Key_Tab);
+            QVERIFY(ok->hasFocus());
+            keyClick(ok, Qt::Key_Return);
+        });
+        keyClick(monthGrid(), Qt::Key_N);
+        QCOMPARE(window()->calendar().noteOfDay(10), QStringLiteral("歯医者!"));
+    }
 }
 
 // A long note's tip is its first lines, cut short, not a box over the calendar;

@@ -31,11 +31,11 @@ TNoteEditor::TNoteEditor(const QString &calendar, const QString &day, const QStr
     btnok = new QPushButton(QStringLiteral("OK"), this);
     btnok->setObjectName(QStringLiteral("btnok"));
     btnok->setToolTip(QStringLiteral("Ctrl+Enter"));
-    btnok->setAutoDefault(false);
+    btnok->setAutoDefault(true);   // Enter on the focused button presses it
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
     btnclear = new QPushButton(QStringLiteral("メモを消す(&D)"), this);
     btnclear->setObjectName(QStringLiteral("btnclear"));
-    btnclear->setAutoDefault(false);
+    btnclear->setAutoDefault(true);
     btnclear->setEnabled(!note.isEmpty());
     connect(btnclear, &QPushButton::clicked, this, [this] {
         memnote->clear();
@@ -43,7 +43,7 @@ TNoteEditor::TNoteEditor(const QString &calendar, const QString &day, const QStr
     });
     btncancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btncancel->setObjectName(QStringLiteral("btncancel"));
-    btncancel->setAutoDefault(false);
+    btncancel->setAutoDefault(true);
     // The button says what it does: nothing is kept, nothing asked.
     connect(btncancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
