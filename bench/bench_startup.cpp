@@ -428,6 +428,44 @@ void BM_StartAndCloseWithCalendars(benchmark::State &state)
 BENCHMARK(BM_StartAndCloseWithCalendars)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)
         ->Unit(benchmark::kMillisecond);
 
+// The same in instructions under callgrind, which do not move from run to run:
+// a microsecond per calendar is lost in the noise of five timed runs, an
+// instruction count per calendar is not. Start and close with one calendar and
+// with n; what the n - 1 add, per calendar (flat when it does not grow with n).
+void BM_StartAndCloseInstructionsPerCalendar(benchmark::State &state)
+{
+    const int calendars = int(state.range(0));
+    if (QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty()) {
+        state.SkipWithError("valgrind is not installed");
+        return;
+    }
+    if (!usePlatform(state, false))
+        return;
+    ManyCalendars one(1);
+    ManyCalendars many(calendars);
+    if (!one.settle() || !many.settle()) {
+        state.SkipWithError("the first run, which completes the settings file, failed");
+        return;
+    }
+    double few = 0;
+    double lots = 0;
+    for (auto _ : state) {
+        few = instructions(one.program, one.dir.path());
+        one.write(one.settings);
+        lots = instructions(many.program, many.dir.path());
+        many.write(many.settings);
+    }
+    if (few == 0 || lots == 0) {
+        state.SkipWithError("a program failed under callgrind");
+        return;
+    }
+    state.counters["Minstr_one_calendar"] = few / 1e6;
+    state.counters["Minstr"] = lots / 1e6;
+    state.counters["instr_per_calendar"] = (lots - few) / double(calendars - 1);
+}
+BENCHMARK(BM_StartAndCloseInstructionsPerCalendar)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)
+        ->Unit(benchmark::kSecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -256,9 +256,9 @@ void removeLeftoverSaves(const QString &path)
         return std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); });
     };
     const QDir folder = settings.dir();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort))
-        if (leftover(name))
-            QFile::remove(folder.filePath(name));
+    for (const FolderEntry &entry : ListFolder(folder.path()))
+        if (entry.kind == FolderEntry::File && leftover(entry.name))
+            QFile::remove(folder.filePath(entry.name));
 }
 
 QString converterMissing(const QString &path)

@@ -20,10 +20,6 @@
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <dirent.h>
-#endif
-
 namespace hibi {
 
 namespace {
@@ -115,14 +111,17 @@ QList<DayFolder> dayFolders(const QString &dataFile)
     const QStringList roots = backupRoots(dataFile);
     for (int r = 0; r < roots.size(); ++r) {
         const QDir dir(roots[r]);
-        for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort)) {
+        for (const FolderEntry &entry : ListFolder(roots[r])) {
+            // A plain folder under its own name, never a link to one.
+            if (entry.kind != FolderEntry::Folder)
+                continue;
+            const QString &name = entry.name;
             const QDate day = QDate::fromString(name.left(10), Qt::ISODate);
             if (!day.isValid() || day.toString(Qt::ISODate) != name.left(10))
                 continue;
             const int number = numberOf(name, name.left(10));
-            const QString path = dir.filePath(name);
-            if (number > 0 && IsPlainFolder(path))
-                days << DayFolder{day, r, number, path};
+            if (number > 0)
+                days << DayFolder{day, r, number, dir.filePath(name)};
         }
     }
     std::sort(days.begin(), days.end(), [](const DayFolder &a, const DayFolder &b) {
@@ -243,22 +242,12 @@ int beforeRestoreNumber(const QString &name, const QString &fileName)
 // Every name in a folder, links and other things included.
 QStringList namesIn(const QString &folder)
 {
-#ifdef Q_OS_UNIX
     // Read straight from the folder: the list of a few hundred day folders asks
     // each for its names, and a QDir listing costs many times the reading.
     QStringList names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-            names << QFile::decodeName(entry->d_name);
-    }
-    ::closedir(dir);
+    for (FolderEntry &entry : ListFolder(folder))
+        names << std::move(entry.name);
     return names;
-#else
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-#endif
 }
 
 // The bytes before a restore stay restorable: today's copy when there is none,

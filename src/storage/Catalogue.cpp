@@ -2,6 +2,7 @@
 
 #include "storage/CalendarFile.h"
 #include "storage/NoteFile.h"
+#include "storage/SafeFile.h"
 #include "storage/ShiftJis.h"
 
 #include <QDir>
@@ -14,13 +15,17 @@ namespace hibi {
 
 QStringList ScanCalendarFiles(const QString &folder)
 {
-    // The ending is compared here rather than through a name filter, which would
-    // compile a regular expression at every start.
-    QDir dir(folder);
-    dir.setFilter(QDir::Files | QDir::Hidden);
-    dir.setSorting(QDir::Name);
-    QStringList names = dir.entryList();
-    names.removeIf([](const QString &name) { return !name.endsWith(kCalendarExtension, Qt::CaseSensitive); });
+    // Files and links to files, hidden ones too, by name; read straight from
+    // the folder, the ending compared here.
+    QStringList names;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const FolderEntry &entry : ListFolder(folder)) {
+        if (!entry.name.endsWith(kCalendarExtension, Qt::CaseSensitive))
+            continue;
+        if (entry.kind == FolderEntry::File || (entry.kind == FolderEntry::Link && QFileInfo(prefix + entry.name).isFile()))
+            names << entry.name;
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 

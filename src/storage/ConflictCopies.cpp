@@ -8,11 +8,15 @@
 
 #include "storage/Durable.h"
 #include "storage/FileError.h"
+#include "storage/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace hibi {
 
@@ -58,10 +62,16 @@ std::optional<QString> ConflictOriginal(const QString &fileName, const std::func
 QList<ConflictCopy> FindConflictCopies(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    // Regular files not hidden, by name, read straight from the folder.
+    QStringList names;
+    for (const FolderEntry &entry : ListFolder(folder))
+        if (entry.kind == FolderEntry::File && !entry.name.startsWith(QLatin1Char('.')))
+            names << entry.name;
+    std::sort(names.begin(), names.end());
+    const QSet<QString> present(names.begin(), names.end());
     QList<ConflictCopy> copies;
     for (const QString &name : names) {
-        const auto original = ConflictOriginal(name, [&names](const QString &n) { return names.contains(n); });
+        const auto original = ConflictOriginal(name, [&present](const QString &n) { return present.contains(n); });
         // Of the settings files only our own one has copies that matter.
         if (original && (!original->endsWith(QStringLiteral(".ini")) || *original == kSettingsFileName))
             copies << ConflictCopy{dir.filePath(name), dir.filePath(*original)};

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -32,10 +33,11 @@ namespace {
 QStringList calendarNamesIn(const QString &folder)
 {
     const QStringList files = ScanCalendarFiles(folder);
+    const QSet<QString> present(files.begin(), files.end());
     QStringList names;
     names.reserve(files.size());
     for (const QString &file : files)
-        if (!ConflictOriginal(file, [&files](const QString &original) { return files.contains(original); }))
+        if (!ConflictOriginal(file, [&present](const QString &original) { return present.contains(original); }))
             names << file.chopped(kCalendarExtension.size());
     return names;
 }

@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,44 @@ bool IsPlainFolder(const QString &path)
     const QFileInfo info(path);
     return info.isDir() && !info.isSymLink();
 #endif
+}
+
+std::vector<FolderEntry> ListFolder(const QString &folder)
+{
+    std::vector<FolderEntry> entries;
+#ifdef Q_OS_UNIX
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    while (const dirent *entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
+            continue;
+        // File names are UTF-8 here, as QFile::decodeName takes them, without its detour.
+        FolderEntry found{QString::fromUtf8(entry->d_name), FolderEntry::Other};
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {   // a file system that does not say: ask
+            struct stat st{};
+            if (::lstat(QFile::encodeName(prefix + found.name).constData(), &st) == 0)
+                type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        found.kind = type == DT_REG   ? FolderEntry::File
+                     : type == DT_DIR ? FolderEntry::Folder
+                     : type == DT_LNK ? FolderEntry::Link
+                                      : FolderEntry::Other;
+        entries.push_back(std::move(found));
+    }
+    ::closedir(dir);
+#else
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::NoSort))
+        entries.push_back({info.fileName(), info.isSymLink() ? FolderEntry::Link
+                                            : info.isFile()  ? FolderEntry::File
+                                            : info.isDir()   ? FolderEntry::Folder
+                                                             : FolderEntry::Other});
+#endif
+    return entries;
 }
 
 FileError LinkRefused(const QString &path)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace hibi {
 
 // Whoever can write into the data folder can put a symbolic link where one of
@@ -22,6 +24,16 @@ bool ExistsHere(const QString &path);
 // A regular file, or a folder, under the name itself, not through a link.
 bool IsPlainFile(const QString &path);
 bool IsPlainFolder(const QString &path);
+
+// The names in a folder, read straight from it (a folder of 100,000 calendars
+// is listed several times at start), with what each is at its own name.
+struct FolderEntry
+{
+    enum Kind { File, Folder, Link, Other };
+    QString name;
+    Kind kind = Other;
+};
+std::vector<FolderEntry> ListFolder(const QString &folder);
 
 // One of the program's own files is a link: named, with where it leads, and
 // that nothing is read or written through it.
