@@ -5,12 +5,12 @@
 #include "calendar/MonthGrid.h"
 #include "components/DayCellPainter.h"
 #include "components/Look.h"
-#include "dialogs/settei.h"
-#include "storage/CalendarFile.h"
 #include "dialogs/RestoreDialog.h"
 #include "dialogs/YearChart.h"
+#include "dialogs/settei.h"
+#include "document/OpenCalendar.h"
 #include "storage/Backups.h"
-#include "storage/OpenCalendar.h"
+#include "storage/CalendarFile.h"
 #include "tally/Tally.h"
 
 #include <QAbstractScrollArea>

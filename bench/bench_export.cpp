@@ -7,7 +7,7 @@
 //   valgrind --tool=callgrind --toggle-collect='*exportWork*' bench_export --benchmark_filter=.../100/20
 //   valgrind --tool=callgrind --toggle-collect='*exportFloor*' bench_export --benchmark_filter=.../100/20
 #include "storage/CalendarFile.h"
-#include "storage/CsvExport.h"
+#include "document/CsvExport.h"
 #include "storage/NoteFile.h"
 #include "storage/WholeFile.h"
 

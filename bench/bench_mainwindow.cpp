@@ -3,10 +3,10 @@
 // step across the year end (save, load, layout, repaint).
 #include "app/Unit1.h"
 #include "bulk/setall.h"
-#include "components/SysCtrls.h"
 #include "calendar/Clock.h"
+#include "components/SysCtrls.h"
+#include "document/OpenCalendar.h"
 #include "storage/CalendarFile.h"
-#include "storage/OpenCalendar.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -8,11 +8,11 @@
 #include "app/MonthView.h"
 #include "components/DayCellPainter.h"
 #include "components/Look.h"
-#include "settings/Settings.h"
-#include "dialogs/settei.h"
-#include "storage/Catalogue.h"
-#include "storage/OpenCalendar.h"
 #include "dialogs/YearChart.h"
+#include "dialogs/settei.h"
+#include "document/OpenCalendar.h"
+#include "settings/Settings.h"
+#include "storage/Catalogue.h"
 
 #include <QApplication>
 #include <QImage>

@@ -12,7 +12,7 @@
 #include "components/DrawGrid.h"
 #include "components/MessageBoxes.h"
 #include "components/SysCtrls.h"
-#include "storage/OpenCalendar.h"
+#include "document/OpenCalendar.h"
 
 #include "TestFiles.h"
 

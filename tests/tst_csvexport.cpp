@@ -1,7 +1,7 @@
 // The CSV export of every calendar: its bytes for a folder of fixtures, fields
 // quoted as RFC 4180 has it, a table read back that says what the files say, and
 // a save that never leaves a file half written.
-#include "storage/CsvExport.h"
+#include "document/CsvExport.h"
 #include "storage/WholeFile.h"
 
 #include "storage/FileError.h"

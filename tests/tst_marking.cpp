@@ -1,5 +1,5 @@
 // The rules of marking and range picking, apart from any window.
-#include "storage/MarkGesture.h"
+#include "document/MarkGesture.h"
 #include "tally/RangeSelection.h"
 
 #include <QTest>
@@ -50,7 +50,7 @@ void TestMarking::pressGivesMark()
     QFETCH(int, after);
     bool leftHeld = false;
     bool held = rightHeld;
-    QCOMPARE(int(PressMark(std::uint8_t(before), Qt::MouseButton(button), leftHeld, held)), after);
+    QCOMPARE(int(PressMark(std::uint8_t(before), GestureButtonOf(Qt::MouseButton(button)), leftHeld, held)), after);
 }
 
 void TestMarking::heldFlagsFollowPressesAndReleases()
@@ -58,16 +58,16 @@ void TestMarking::heldFlagsFollowPressesAndReleases()
     bool left = false;
     bool right = false;
     std::uint8_t mark = 0;
-    mark = PressMark(mark, Qt::RightButton, left, right);   // ×, right held
+    mark = PressMark(mark, GestureButton::Right, left, right);   // ×, right held
     QVERIFY(right && !left);
-    mark = PressMark(mark, Qt::LeftButton, left, right);    // △
+    mark = PressMark(mark, GestureButton::Left, left, right);    // △
     QCOMPARE(mark, std::uint8_t(Sankaku));
-    ReleaseButton(Qt::RightButton, left, right);
+    ReleaseButton(GestureButton::Right, left, right);
     QVERIFY(!right && left);
-    mark = PressMark(mark, Qt::LeftButton, left, right);    // the right is up again: ○
+    mark = PressMark(mark, GestureButton::Left, left, right);    // the right is up again: ○
     QCOMPARE(mark, std::uint8_t(Maru));
-    ReleaseButton(Qt::LeftButton, left, right);
-    ReleaseButton(Qt::MiddleButton, left, right);
+    ReleaseButton(GestureButton::Left, left, right);
+    ReleaseButton(GestureButton::Other, left, right);
     QVERIFY(!left && !right);
     // Keys toggle the same way.
     QCOMPARE(ToggleMark(Batu, Batu), std::uint8_t(NoMark));

@@ -3,9 +3,9 @@
 // failed save or read leaves. The files are checked against bytes worked out
 // from the file layout alone.
 #include "calendar/Clock.h"
+#include "document/OpenCalendar.h"
 #include "storage/CalendarFile.h"
 #include "storage/FileError.h"
-#include "storage/OpenCalendar.h"
 
 #include "TestFiles.h"
 

@@ -4,6 +4,7 @@
 // them again, touches them, or leaves a conflict copy. Nothing either side did is
 // lost, nothing is written that did not change, and no lock locks anyone out.
 #include "calendar/Clock.h"
+#include "document/OpenCalendar.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "storage/Backups.h"
@@ -13,7 +14,6 @@
 #include "storage/FolderLock.h"
 #include "storage/FolderWatch.h"
 #include "storage/NoteFile.h"
-#include "storage/OpenCalendar.h"
 
 #include "TestFiles.h"
 

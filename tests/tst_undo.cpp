@@ -2,7 +2,7 @@
 // the bulk input, checking the view and the files after each step.
 #include "WindowTest.h"
 
-#include "storage/MarkHistory.h"
+#include "document/MarkHistory.h"
 
 #include "bulk/setall.h"
 

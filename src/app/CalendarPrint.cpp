@@ -2,7 +2,7 @@
 
 #include "app/MonthView.h"
 #include "components/MessageBoxes.h"
-#include "storage/OpenCalendar.h"
+#include "document/OpenCalendar.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "components/DrawGrid.h"
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
+#include "document/MarkGesture.h"
+#include "document/OpenCalendar.h"
 #include "storage/FileError.h"
-#include "storage/MarkGesture.h"
-#include "storage/OpenCalendar.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -238,7 +238,7 @@ void MonthView::dg1MouseDown(Qt::MouseButton button, QPoint pos)
     switch (Range.RangeState) {
     case 0:
         // The middle button only picks the day.
-        if (const std::uint8_t before = m_calendar.markOfDay(day), after = PressMark(before, button, LeftHeld, RightHeld);
+        if (const std::uint8_t before = m_calendar.markOfDay(day), after = PressMark(before, GestureButtonOf(button), LeftHeld, RightHeld);
             after != before)
             m_calendar.setMark(day, after);
         dg1->viewport()->update();
@@ -254,7 +254,7 @@ void MonthView::dg1MouseDown(Qt::MouseButton button, QPoint pos)
 
 void MonthView::dg1MouseUp(Qt::MouseButton button)
 {
-    ReleaseButton(button, LeftHeld, RightHeld);
+    ReleaseButton(GestureButtonOf(button), LeftHeld, RightHeld);
 }
 
 void MonthView::dg1KeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -4,12 +4,12 @@
 #include "calendar/SpokenDay.h"
 #include "components/DrawGrid.h"
 #include "components/Look.h"
-#include "components/StandardGlyph.h"
 #include "components/MessageBoxes.h"
+#include "components/StandardGlyph.h"
+#include "document/MarkGesture.h"
+#include "document/OpenCalendar.h"
 #include "storage/CalendarFile.h"
 #include "storage/FileError.h"
-#include "storage/MarkGesture.h"
-#include "storage/OpenCalendar.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>
@@ -424,7 +424,7 @@ void Tfrmall::dgallMouseDown(Qt::MouseButton button, QPoint pos)
         dgall->viewport()->update();
         return;
     }
-    changeBulkMark(row, PressMark(m_bulkMarks[size_t(row)], button, BulkLeftHeld, BulkRightHeld));
+    changeBulkMark(row, PressMark(m_bulkMarks[size_t(row)], GestureButtonOf(button), BulkLeftHeld, BulkRightHeld));
 }
 
 void Tfrmall::dgallMouseMove(QPoint pos)
@@ -449,7 +449,7 @@ void Tfrmall::dgallMouseUp(Qt::MouseButton button, QPoint pos)
         dgall->allNamesChanged();
         setFocusRow(CalendarListModel::indexAfterMove(m_focusRow, DragFrom, row));
     } else {
-        ReleaseButton(button, BulkLeftHeld, BulkRightHeld);
+        ReleaseButton(GestureButtonOf(button), BulkLeftHeld, BulkRightHeld);
     }
     DragFrom = -1;
     dgall->viewport()->update();

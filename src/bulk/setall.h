@@ -4,8 +4,8 @@
 #include "components/DayCellPainter.h"
 #include "components/DrawGrid.h"
 #include "components/Look.h"
+#include "document/OpenCalendar.h"
 #include "settings/Settings.h"
-#include "storage/OpenCalendar.h"
 
 #include <QDate>
 #include <QDialog>

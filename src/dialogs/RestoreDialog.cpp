@@ -2,9 +2,9 @@
 
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
+#include "document/OpenCalendar.h"
 #include "storage/CalendarFile.h"
 #include "storage/FileError.h"
-#include "storage/OpenCalendar.h"
 #include "tally/Tally.h"
 
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "storage/CalendarListModel.h"
+#include "document/CalendarListModel.h"
 
 #include "storage/Catalogue.h"
 

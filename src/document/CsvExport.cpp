@@ -1,10 +1,10 @@
-#include "storage/CsvExport.h"
+#include "document/CsvExport.h"
 
 #include "calendar/MonthGrid.h"
+#include "document/OpenCalendar.h"
 #include "storage/CalendarFile.h"
 #include "storage/FileError.h"
 #include "storage/NoteFile.h"
-#include "storage/OpenCalendar.h"
 #include "storage/ProgramFolder.h"
 #include "storage/WholeFile.h"
 

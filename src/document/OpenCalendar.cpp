@@ -1,4 +1,4 @@
-#include "storage/OpenCalendar.h"
+#include "document/OpenCalendar.h"
 
 #include "calendar/MonthGrid.h"
 #include "storage/Backups.h"

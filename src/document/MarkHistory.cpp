@@ -1,4 +1,4 @@
-#include "storage/MarkHistory.h"
+#include "document/MarkHistory.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storage/CalendarListModel.h"
+#include "document/CalendarListModel.h"
+#include "document/MarkHistory.h"
 #include "storage/CalendarFile.h"
-#include "storage/MarkHistory.h"
 #include "storage/NoteFile.h"
 #include "storage/YearMarks.h"
 
