@@ -14,6 +14,7 @@
 #include "components/UpDown.h"
 #include "dialogs/RestoreDialog.h"
 #include "dialogs/settei.h"
+#include "dialogs/Unit2.h"
 #include "dialogs/Unit3.h"
 #include "dialogs/YearChart.h"
 
@@ -120,6 +121,13 @@ void collectNameless(QAccessibleInterface *iface, const QString &path, QStringLi
         if (name.trimmed().isEmpty())
             nameless << here;
     }
+    // A reader says the name, then the description: the same words twice, or
+    // a way that needs the mouse alone, help no one.
+    const QString description = iface->text(QAccessible::Description);
+    if (!description.isEmpty() && description == iface->text(QAccessible::Name))
+        nameless << here + QStringLiteral(" (said twice: ") + description + QLatin1Char(')');
+    if (description.contains(QStringLiteral("クリック")) && !description.contains(QStringLiteral("Page")))
+        nameless << here + QStringLiteral(" (the mouse alone: ") + description + QLatin1Char(')');
     for (int i = 0; i < iface->childCount(); ++i)
         if (QAccessibleInterface *child = iface->child(i))
             collectNameless(child, here, nameless, seen);
@@ -488,7 +496,7 @@ void TestAccessibility::everyControlNamed_data()
 {
     QTest::addColumn<QString>("which");
     for (const char *which : {"main window", "bulk input", "jump", "tally", "year chart", "settings page 1",
-                              "settings page 2", "about", "help", "note", "restore"})
+                              "settings page 2", "about", "help", "note", "restore", "data name", "rename"})
         QTest::newRow(which) << which;
 }
 
@@ -514,6 +522,10 @@ void TestAccessibility::everyControlNamed()
         shown = std::make_unique<TNoteEditor>(QStringLiteral("カレンダー1"), QStringLiteral("2026年3月10日（火）"), QStringLiteral("歯医者"), window());
     else if (which == "restore")
         shown = std::make_unique<TRestoreDialog>(window()->calendar(), window());
+    else if (which == "data name")
+        shown = std::make_unique<TForm2>(folder(), QStringList{"A"}, QString(), window());
+    else if (which == "rename")
+        shown = std::make_unique<TForm2>(folder(), QStringList{"A"}, QStringLiteral("A"), window());
     if (shown) {
         root = shown.get();
         root->show();
@@ -538,6 +550,12 @@ void TestAccessibility::everyControlNamed()
             tools << accessible(window()->findChild<QToolButton *>(name))->text(QAccessible::Name);
         QCOMPARE(tools, (QStringList{"今月を表示", "年月指定ジャンプ", "全期間を集計", "範囲を指定して集計",
                                      "同一日のデータを一括入力"}));
+    }
+    if (which == "data name" || which == "rename") {
+        QAccessibleInterface *field = accessible(root->findChild<QLineEdit *>("Edit1"));
+        QCOMPARE(field->text(QAccessible::Name), QStringLiteral("データ名"));
+        QCOMPARE(field->text(QAccessible::Description),
+                 which == "rename" ? QStringLiteral("「A」の新しい名前") : QStringLiteral("新しいデータの名前"));
     }
     if (which == "jump") {
         QCOMPARE(accessible(root->findChild<QLineEdit *>("EditEx1"))->text(QAccessible::Name), QStringLiteral("年："));

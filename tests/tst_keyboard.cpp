@@ -2,10 +2,13 @@
 // sent through the window as a user's arrive.
 #include "WindowTest.h"
 
+#include <QMenu>
+
 #include "bulk/setall.h"
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -19,6 +22,7 @@ class TestKeyboard : public WindowTest
 
 private slots:
     void tabReachesTheGrid();
+    void f10OpensTheMenuBar();
     void keysMark_data();
     void keysMark();
     void focusCellIsDrawn();
@@ -60,6 +64,19 @@ void TestKeyboard::tabReachesTheGrid()
     calendarList()->setFocus();
     clickDay(20);
     QVERIFY(monthGrid()->hasFocus());
+}
+
+// F10 opens the menu bar at its first menu; Esc leaves it.
+void TestKeyboard::f10OpensTheMenuBar()
+{
+    QVERIFY(openWindow());
+    focusGrid();
+    keyClick(monthGrid(), Qt::Key_F10);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(menu->title(), QStringLiteral("カレンダー(&C)"));
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget() || !QApplication::activePopupWidget()->isVisible());
 }
 
 // Key sequences from today, 10 March 2026, and the file after the window closes.

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -123,6 +124,16 @@ MainMenu BuildMainMenu(TForm1 &form)
             {"mnuversion", "バージョン(&A)...", &TForm1::mnuversionClick},
     });
 
+    // F10 opens the menu bar at its first menu, as desktop programs do (Shift+F10
+    // stays the grid's pop-up menu).
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), &form);
+    f10->setObjectName(QStringLiteral("menubarkey"));
+    QObject::connect(f10, &QShortcut::activated, &form, [&form] {
+        QMenuBar *bar = form.menuBar();
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().first());
+    });
+
     // The pop-up menu of the tool bar, the calendar list and the navigation bar.
     // Its shortcuts are the main menu's; they only show here.
     m.PopupMenu1 = new QMenu(&form);
@@ -140,6 +151,8 @@ QToolBar *BuildToolBar(TForm1 &form, QWidget *parent)
     auto *bar = new QToolBar(QStringLiteral("ツールバー"), parent);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolTip(QStringLiteral("ツールバー"));
+    // Read as its name (the title) and what it holds, not "ツールバー" twice.
+    bar->setAccessibleDescription(QStringLiteral("今月の表示、ジャンプ、集計、一括入力のボタン"));
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
     bar->setGeometry(0, 0, 527, 28);
@@ -151,16 +164,17 @@ QToolBar *BuildToolBar(TForm1 &form, QWidget *parent)
         const char *name;
         const char *picture;
         const char *hint;
+        const char *said;   // what a screen reader adds after the command
         Handler handler;
     };
     const Button buttons[] = {
-        {"ToolButton1", "thismonth", "今月を表示", &TForm1::thismonthClick},
-        {"ToolButton5", "jump", "年月指定ジャンプ", &TForm1::mnujumpClick},
-        {nullptr, nullptr, nullptr, nullptr},
-        {"ToolButton3", "countall", "全期間を集計", &TForm1::countallClick},
-        {"ToolButton2", "countpart", "範囲を指定して集計", &TForm1::countpartClick},
-        {nullptr, nullptr, nullptr, nullptr},
-        {"ToolButton4", "bulkinput", "同一日のデータを一括入力", &TForm1::mnuallClick},
+        {"ToolButton1", "thismonth", "今月を表示", "今日のある月に戻ります（Ctrl+T）", &TForm1::thismonthClick},
+        {"ToolButton5", "jump", "年月指定ジャンプ", "年と月を選んで表示します（Ctrl+J）", &TForm1::mnujumpClick},
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"ToolButton3", "countall", "全期間を集計", "すべての年の印を数えます", &TForm1::countallClick},
+        {"ToolButton2", "countpart", "範囲を指定して集計", "最初の日と最後の日を選んで印を数えます", &TForm1::countpartClick},
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"ToolButton4", "bulkinput", "同一日のデータを一括入力", "同じ日の印をすべてのデータにつけます", &TForm1::mnuallClick},
     };
     for (const Button &b : buttons) {
         if (!b.name) {
@@ -174,6 +188,7 @@ QToolBar *BuildToolBar(TForm1 &form, QWidget *parent)
         button->setIcon(ToolPicture(b.picture));
         button->setToolTip(QString::fromUtf8(b.hint));
         button->setAccessibleName(QString::fromUtf8(b.hint));   // a screen reader says the command
+        button->setAccessibleDescription(QString::fromUtf8(b.said));   // and not the hint again
         button->setFixedSize(24, 24);
         button->setAutoRaise(true);
         const Handler handler = b.handler;

@@ -49,6 +49,8 @@ NameBar::NameBar(QAbstractItemModel *calendars, QWidget *parent)
                                 QStringLiteral("データ名の文字を大きく"));
     UpDown1->upButton()->setToolTip(QStringLiteral("データ名の文字を小さく"));
     UpDown1->downButton()->setToolTip(QStringLiteral("データ名の文字を大きく"));
+    for (QWidget *arrow : {static_cast<QWidget *>(UpDown1->upButton()), static_cast<QWidget *>(UpDown1->downButton())})
+        arrow->setAccessibleDescription(QStringLiteral("↑↓キーでも変えられます"));
     connect(UpDown1, &UpDown::clicked, this, [this] {
         setListPointSize(UpDown1->position());
         emit listSizeChosen();

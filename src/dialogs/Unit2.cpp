@@ -29,6 +29,9 @@ TForm2::TForm2(const QString &programFolder, const QStringList &listed, const QS
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(48, 40, 225, 20);
+    Edit1->setAccessibleName(QStringLiteral("データ名"));
+    Edit1->setAccessibleDescription(renaming.isEmpty() ? QStringLiteral("新しいデータの名前")
+                                                       : QStringLiteral("「%1」の新しい名前").arg(renaming));
     Edit1->installEventFilter(this);
 
     btnok = new QPushButton(QStringLiteral("OK"), this);
