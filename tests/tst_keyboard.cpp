@@ -209,7 +209,11 @@ void TestKeyboard::bulkListByKeyboard()
                                   Qt::Key_Up, Qt::Key_Up, Qt::Key_Space, Qt::Key_Space, Qt::Key_Up, Qt::Key_Delete})
             keyClick(list, key);
         QVERIFY(savePicture(dialog, "bulk-keyboard"));
-        mouseClick(dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        keyClick(list, Qt::Key_Escape);   // Esc from the list closes the window
+        const bool closedByEsc = !dialog->isVisible();
+        if (!closedByEsc)
+            mouseClick(dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        QVERIFY(closedByEsc);
     });
     mouseClick(window()->findChild<QToolButton *>("ToolButton4"), Qt::LeftButton);
     // Each mark went to its calendar's file at once: B ○; C × then △; A ○ on and

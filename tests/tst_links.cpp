@@ -11,6 +11,7 @@
 #include "storage/SafeFile.h"
 #include "storage/WholeFile.h"
 
+#include <QAccessible>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QPushButton>
@@ -350,9 +351,15 @@ void TestLinks::hostileBackupCannotBeRestored()
     QVERIFY(openWindow());
     bool offForHostile = false;
     bool onForGood = false;
+    QStringList said;
     const QStringList rows = restoreRows([&](QWidget *dialog) {
         auto *list = dialog->findChild<QTreeWidget *>("lvbackups");
         auto *button = dialog->findChild<QPushButton *>("btnrestore");
+        // What a screen reader reads of each row: its first cell, the whole row in words.
+        if (QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(list)->tableInterface())
+            for (int row = 0; row < 2; ++row)
+                if (QAccessibleInterface *cell = table->cellAt(row, 0))
+                    said << cell->text(QAccessible::Name);
         list->setCurrentItem(list->topLevelItem(1));
         onForGood = button->isEnabled();
         list->setCurrentItem(list->topLevelItem(0));
@@ -361,6 +368,7 @@ void TestLinks::hostileBackupCannotBeRestored()
         keyClick(list, Qt::Key_Return);
     });
     QCOMPARE(rows, (QStringList{"2026年3月1日 読めません（" + reason + "）", "2026年2月1日 1 0 0"}));
+    QCOMPARE(said, (QStringList{"2026年3月1日 読めません（" + reason + "）", "2026年2月1日 まる 1 ばつ 0 さんかく 0"}));
     QVERIFY(onForGood);
     QVERIFY(offForHostile);
     QVERIFY(!messages().texts().join('\n').contains("戻しました"));

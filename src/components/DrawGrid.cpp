@@ -274,6 +274,9 @@ void DrawGrid::mouseMoveEvent(QMouseEvent *event)
 void DrawGrid::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event->key(), event->modifiers());
+    // Esc goes on to the window as well: a dialog closes from its list.
+    if (event->key() == Qt::Key_Escape)
+        event->ignore();
 }
 
 void DrawGrid::wheelEvent(QWheelEvent *event)

@@ -1,5 +1,6 @@
 #include "dialogs/RestoreDialog.h"
 
+#include "calendar/SpokenDay.h"
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
 #include "document/OpenCalendar.h"
@@ -116,6 +117,12 @@ void TRestoreDialog::listBackups()
             measure(column, columns[column]);
         auto *item = new QTreeWidgetItem(lvbackups, columns);
         item->setData(0, Qt::UserRole, !problem);
+        // A screen reader reads the row's first cell: the whole row, in words.
+        item->setData(0, Qt::AccessibleTextRole,
+                      problem ? columns[0] + QLatin1Char(' ') + columns[1]
+                              : QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                                        .arg(columns[0], MarkWord(Maru), columns[1], MarkWord(Batu), columns[2],
+                                             MarkWord(Sankaku), columns[3]));
         if (problem) {
             item->setToolTip(1, QStringLiteral("このバックアップは読めないため、復元できません（%1）。").arg(*problem));
         } else {
