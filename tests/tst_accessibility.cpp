@@ -477,6 +477,28 @@ void TestAccessibility::yearChartNumbers()
     chart.btnprvClick();
     QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::Table).value(0).name, QStringLiteral("2025年の月ごとの印の数"));
     QCOMPARE(cellName(view, 2, 0), QStringLiteral("3月 まる 0 ばつ 0 さんかく 0"));
+
+    // Tab reaches the months, Up and Down go from one to the next, each told
+    // with its numbers; a year step tells the month again in its new year.
+    chart.btnnextClick();
+    chart.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&chart));
+    for (int i = 0; i < 6 && !view->hasFocus(); ++i)
+        QTest::keyClick(chart.windowHandle(), Qt::Key_Tab);
+    QVERIFY(view->hasFocus());
+    told().clear();
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(chart.windowHandle(), Qt::Key_Down);
+    QCOMPARE(focusTold(), (QStringList{"2月 まる 0 ばつ 0 さんかく 0", "3月 まる 1 ばつ 1 さんかく 1"}));
+    QVERIFY(savePicture(&chart, "yearchart-focus"));
+    told().clear();
+    QTest::keyClick(chart.windowHandle(), Qt::Key_End);
+    QCOMPARE(focusTold(), QStringList{"2026年の合計 まる 2 ばつ 1 さんかく 1"});
+    told().clear();
+    QTest::keyClick(chart.windowHandle(), Qt::Key_Left);   // the year before, the same row
+    QCOMPARE(chart.year(), 2025);
+    QCOMPARE(focusTold(), QStringList{"2025年の合計 まる 0 ばつ 0 さんかく 0"});
+    QVERIFY(view->hasFocus());
 }
 
 void TestAccessibility::tallyCounts()

@@ -3,12 +3,11 @@
 #include "calendar/MonthGrid.h"
 #include "calendar/SpokenDay.h"
 #include "components/Look.h"
-#include "components/MessageBoxes.h"
-#include "storage/FileError.h"
 #include "dialogs/StreakPanel.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -57,16 +56,59 @@ YearChartView::YearChartView(QWidget *parent)
     m_totalFont = PixelFont(15, true);
     m_axisPen = QPen(QColor(0x60, 0x60, 0x60), 1);
     m_gridPen = QPen(QColor(0xDD, 0xDD, 0xDD), 1);
-    // Tab reaches the numbers; the arrow keys stay the window's.
+    // Tab reaches the numbers: Up and Down go from month to month (Home, End to
+    // January and the year's totals); Left, Right and the page keys stay the
+    // window's, for the year.
     setFocusPolicy(Qt::TabFocus);
     MakeAccessibleTable(this);
 }
 
 void YearChartView::setCounts(const YearCounts &counts)
 {
+    const bool newYear = counts.year != m_counts.year;
     m_counts = counts;
     layOutWhenShown();
     AccessibleTable::allChanged(this);
+    if (newYear)
+        AccessibleTable::focusMoved(this);   // the month again, in its new year
+}
+
+bool YearChartView::focusCell(int *col, int *row) const
+{
+    *col = 0;
+    *row = m_focusRow;
+    return true;
+}
+
+void YearChartView::keyPressEvent(QKeyEvent *event)
+{
+    int row = m_focusRow;
+    switch (event->key()) {
+    case Qt::Key_Up: row = std::max(0, row - 1); break;
+    case Qt::Key_Down: row = std::min(12, row + 1); break;
+    case Qt::Key_Home: row = 0; break;
+    case Qt::Key_End: row = 12; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    if (row == m_focusRow)
+        return;
+    update(cellBounds(0, m_focusRow).adjusted(-3, -3, 3, 3));
+    m_focusRow = row;
+    update(cellBounds(0, m_focusRow).adjusted(-3, -3, 3, 3));
+    AccessibleTable::focusMoved(this);
+}
+
+void YearChartView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    AccessibleTable::focusMoved(this);
+}
+
+void YearChartView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void YearChartView::setLook(const ChartLook &look)
@@ -234,6 +276,13 @@ void YearChartView::paintEvent(QPaintEvent *)
         const QRect r = g.rect.adjusted(inset, inset, -inset, -inset);
         m_glyphPainter.paintMark(painter, CellRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
                                  std::uint8_t(g.mark));
+    }
+    // The month the keyboard is on, while the chart has the focus.
+    if (hasFocus()) {
+        const QRect r = cellBounds(0, m_focusRow).adjusted(-2, -2, 1, 1);
+        m_glyphPainter.paintFocus(painter, CellRect{r.left() - kFocusInset, r.top() - kFocusInset,
+                                                    r.right() + 1 + kFocusInset, r.bottom() + 1 + kFocusInset},
+                                  DayCellPainter::FocusColor::Plain);
     }
 }
 

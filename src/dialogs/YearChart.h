@@ -73,6 +73,9 @@ public:
     QString tableDescription() const override;
     QString cellName(int col, int row) const override;
     QRect cellBounds(int col, int row) const override;
+    bool focusCell(int *col, int *row) const override;
+    // The month (0..11, 12 the year's totals) the keyboard is on.
+    int focusRow() const { return m_focusRow; }
 
     QSize sizeHint() const override { return QSize(760, 380); }
     QSize minimumSizeHint() const override { return QSize(548, 280); }
@@ -80,6 +83,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void layOut();
@@ -127,6 +133,7 @@ private:
     QRect m_totalsRect;
     std::vector<Text> m_texts;
     std::vector<Glyph> m_glyphs;
+    int m_focusRow = 0;   // the month the keyboard is on
 };
 
 // The year chart: the displayed calendar's year, month by month, with ◀ ▶ (and
