@@ -391,17 +391,25 @@ struct ManyCalendars
 // The program started and closed with many calendars beside the same with one,
 // in turn in each iteration: the time per calendar is what the calendars add,
 // over their number. Offscreen, as the platform costs the same for both.
+// Both folders after their first run, or false with the benchmark skipped.
+bool settled(benchmark::State &state, ManyCalendars &one, ManyCalendars &many)
+{
+    if (!usePlatform(state, false))
+        return false;
+    if (!one.settle() || !many.settle()) {
+        state.SkipWithError("the first run, which completes the settings file, failed");
+        return false;
+    }
+    return true;
+}
+
 void BM_StartAndCloseWithCalendars(benchmark::State &state)
 {
     const int calendars = int(state.range(0));
-    if (!usePlatform(state, false))
-        return;
     ManyCalendars one(1);
     ManyCalendars many(calendars);
-    if (!one.settle() || !many.settle()) {
-        state.SkipWithError("the first run, which completes the settings file, failed");
+    if (!settled(state, one, many))
         return;
-    }
     std::vector<double> wall[2], cpu[2];
     for (auto _ : state) {
         int i = 0;
@@ -439,14 +447,10 @@ void BM_StartAndCloseInstructionsPerCalendar(benchmark::State &state)
         state.SkipWithError("valgrind is not installed");
         return;
     }
-    if (!usePlatform(state, false))
-        return;
     ManyCalendars one(1);
     ManyCalendars many(calendars);
-    if (!one.settle() || !many.settle()) {
-        state.SkipWithError("the first run, which completes the settings file, failed");
+    if (!settled(state, one, many))
         return;
-    }
     double few = 0;
     double lots = 0;
     for (auto _ : state) {

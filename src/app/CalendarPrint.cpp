@@ -1,6 +1,7 @@
 #include "app/CalendarPrint.h"
 
 #include "app/MonthView.h"
+#include "calendar/Captions.h"
 #include "components/MessageBoxes.h"
 #include "document/OpenCalendar.h"
 
@@ -97,7 +98,7 @@ void CalendarPrint::exec(QWidget *parent) const
     caption->setAccessibleName(QStringLiteral("印刷する範囲"));
     auto *cboxprintrange = new QComboBox(row);
     cboxprintrange->setObjectName(QStringLiteral("cboxprintrange"));
-    cboxprintrange->addItem(QStringLiteral("月（%1年%2月）").arg(m_year.year).arg(m_month), int(Range::Month));
+    cboxprintrange->addItem(QStringLiteral("月（%1）").arg(YearMonthText(m_year.year, m_month)), int(Range::Month));
     cboxprintrange->addItem(QStringLiteral("年（%1年の12か月を1ページに）").arg(m_year.year), int(Range::Year));
     cboxprintrange->setAccessibleName(QStringLiteral("印刷する範囲"));
     caption->setBuddy(cboxprintrange);

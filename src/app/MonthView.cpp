@@ -2,6 +2,7 @@
 
 #include "app/NoteEditor.h"
 #include "app/RangeCursor.h"
+#include "calendar/Captions.h"
 #include "calendar/Clock.h"
 #include "calendar/SpokenDay.h"
 #include "components/DrawGrid.h"
@@ -430,9 +431,7 @@ QString MonthView::gridDescription() const
     if (Range.RangeState != 2)
         return QString();
     const RangePoint &start = Range.RangeStart;
-    const QString date = start.year == m_calendar.DisplayYear()
-            ? QStringLiteral("%1月%2日").arg(start.month).arg(start.day)
-            : QStringLiteral("%1年%2月%3日").arg(start.year).arg(start.month).arg(start.day);
+    const QString date = DateTextBeside(start.year, start.month, start.day, m_calendar.DisplayYear());
     return QStringLiteral("範囲の終了日を選んでください（開始日 %1）").arg(date);
 }
 
@@ -489,7 +488,7 @@ void MonthView::editNote(int day)
         return;
     if (const auto &problem = m_calendar.notesProblem())
         throw FileError(*problem);
-    const QString dayText = QStringLiteral("%1年%2月%3日（%4）").arg(year).arg(month).arg(day).arg(WeekdayLetter(CellOfDay(year, month, day).col));
+    const QString dayText = DateText(year, month, day) + QStringLiteral("（%1）").arg(WeekdayLetter(CellOfDay(year, month, day).col));
     TNoteEditor editor(m_calendar.CurrentCalendarName(), dayText, m_calendar.noteOfDay(day), this);
     if (editor.exec() == QDialog::Accepted)
         m_calendar.setNote(day, editor.note());

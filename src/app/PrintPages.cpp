@@ -1,6 +1,7 @@
 #include "app/PrintPages.h"
 
 #include "app/PaperFace.h"
+#include "calendar/Captions.h"
 #include "calendar/MonthGrid.h"
 #include "components/DrawGrid.h"
 #include "components/Look.h"
@@ -119,7 +120,7 @@ PrintPages::PrintPages(const DayCellPainter &cells, const Appearance &look)
 
 QString PrintPages::monthTitle(const PrintedYear &year, int month)
 {
-    return QStringLiteral("%1年%2月 — %3").arg(year.year).arg(month).arg(year.calendarName);
+    return YearMonthText(year.year, month) + QStringLiteral(" — ") + year.calendarName;
 }
 
 QString PrintPages::yearTitle(const PrintedYear &year)

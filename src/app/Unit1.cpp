@@ -7,6 +7,7 @@
 #include "app/NameBar.h"
 #include "app/NavigationBar.h"
 #include "app/jump.h"
+#include "calendar/Captions.h"
 #include "components/DrawGrid.h"
 #include "components/FileChooser.h"
 #include "components/Look.h"
@@ -224,7 +225,7 @@ void TForm1::tellConflicts(const QString &calendar, const QList<QDate> &days, co
 {
     QStringList names;
     for (const QDate &day : days)
-        names << QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+        names << DateText(day.year(), day.month(), day.day());
     QString text = QStringLiteral("「%1」の %2 は、ほかのコンピューター（同期ソフト）でも別の内容に変えられていました。"
                                   "こちらの内容を残しました。")
                            .arg(calendar, names.join(QStringLiteral("、")));

@@ -1,5 +1,6 @@
 #include "bulk/setall.h"
 
+#include "calendar/Captions.h"
 #include "calendar/Clock.h"
 #include "calendar/SpokenDay.h"
 #include "components/DrawGrid.h"
@@ -460,7 +461,7 @@ void Tfrmall::dgallMouseUp(Qt::MouseButton button, QPoint pos)
 QString Tfrmall::gridName() const
 {
     const QDate date = BulkDate();
-    return QStringLiteral("%1年%2月%3日の各データの印").arg(date.year()).arg(date.month()).arg(date.day());
+    return DateText(date.year(), date.month(), date.day()) + QStringLiteral("の各データの印");
 }
 
 QString Tfrmall::cellName(int col, int row) const

@@ -1,5 +1,6 @@
 #include "calendar/MonthLayout.h"
 
+#include "calendar/Captions.h"
 #include "calendar/HolidayLaw.h"
 
 namespace hibi {
@@ -9,7 +10,7 @@ MonthLayout LayoutMonthGrid(int year, int month, YearMonthDay16 today, const Hol
 {
     MonthLayout layout;
     layout.rowCount = 6;
-    layout.caption = QString::number(year) + QStringLiteral("年") + QString::number(month) + QStringLiteral("月");
+    layout.caption = YearMonthText(year, month);
 
     const int w = FirstWeekday(year, month);
     const int lastDay = DaysInMonth(year, month);

@@ -1,5 +1,6 @@
 #include "dialogs/RestoreDialog.h"
 
+#include "calendar/Captions.h"
 #include "calendar/SpokenDay.h"
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
@@ -28,7 +29,7 @@ namespace {
 
 QString dayText(const QDate &date)
 {
-    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    return DateText(date.year(), date.month(), date.day());
 }
 
 } // namespace
@@ -47,7 +48,7 @@ TRestoreDialog::TRestoreDialog(OpenCalendar &calendar, QWidget *parent)
     lvbackups->setObjectName(QStringLiteral("lvbackups"));
     lvbackups->setAccessibleName(QStringLiteral("バックアップ"));
     lvbackups->setRootIsDecorated(false);
-    lvbackups->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("○"), QStringLiteral("×"), QStringLiteral("△")});
+    lvbackups->setHeaderLabels({QStringLiteral("日付"), MarkSign(Maru), MarkSign(Batu), MarkSign(Sankaku)});
     lvbackups->header()->setStretchLastSection(false);
     lvbackups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     // The count columns are sized from the font when the list is filled, not

@@ -1,5 +1,6 @@
 #include "dialogs/StreakPanel.h"
 
+#include "calendar/Captions.h"
 #include "calendar/Clock.h"
 #include "components/CtrlsEx.h"
 
@@ -13,19 +14,16 @@ namespace hibi {
 
 namespace {
 
-const QString kMarkSigns[3] = {QStringLiteral("○"), QStringLiteral("×"), QStringLiteral("△")};
-
 QString dateText(const std::chrono::year_month_day &date, int year)
 {
-    const QString monthDay = QStringLiteral("%1月%2日").arg(unsigned(date.month())).arg(unsigned(date.day()));
-    return int(date.year()) == year ? monthDay : QStringLiteral("%1年").arg(int(date.year())) + monthDay;
+    return DateTextBeside(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), year);
 }
 
 } // namespace
 
 QString DescribeRun(const QString &caption, Mark mark, const DayRun &run, int year)
 {
-    const QString head = caption + QLatin1Char(' ') + kMarkSigns[std::clamp(int(mark), 1, 3) - 1] + QLatin1Char(' ');
+    const QString head = caption + QLatin1Char(' ') + MarkSign(std::uint8_t(mark)) + QLatin1Char(' ');
     if (run.days == 0)
         return head + QStringLiteral("なし");
     const QString dates = run.first == run.last
@@ -44,7 +42,7 @@ StreakPanel::StreakPanel(QWidget *parent)
     cboxstreak = new QComboBox(this);
     cboxstreak->setObjectName(QStringLiteral("cboxstreak"));
     for (const Mark mark : {Maru, Batu, Sankaku})
-        cboxstreak->addItem(kMarkSigns[mark - 1], int(mark));
+        cboxstreak->addItem(MarkSign(std::uint8_t(mark)), int(mark));
     cboxstreak->setAccessibleName(QStringLiteral("連続日数を数える印"));
     cboxstreak->setToolTip(QStringLiteral("連続日数を数える印（↑↓で選ぶ）"));
     caption->setBuddy(cboxstreak);

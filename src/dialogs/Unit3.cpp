@@ -1,5 +1,6 @@
 #include "dialogs/Unit3.h"
 
+#include "calendar/Captions.h"
 #include "calendar/SpokenDay.h"
 #include "components/Look.h"
 #include "components/StandardGlyph.h"
@@ -104,8 +105,8 @@ void TForm3::FormShow()
     lblpart1->setVisible(range);
     lblpart2->setVisible(range);
     if (range) {
-        lblpart1->setText(QStringLiteral("%1年%2月%3日から").arg(FromYear).arg(FromMonth).arg(FromDay));
-        lblpart2->setText(QStringLiteral("%1年%2月%3日").arg(ToYear).arg(ToMonth).arg(ToDay));
+        lblpart1->setText(DateText(FromYear, FromMonth, FromDay) + QStringLiteral("から"));
+        lblpart2->setText(DateText(ToYear, ToMonth, ToDay));
         lblpart1->adjustSize();
         lblpart2->adjustSize();
     }

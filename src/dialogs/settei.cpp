@@ -1,12 +1,13 @@
 #include "dialogs/settei.h"
 
+#include "calendar/Captions.h"
 #include "calendar/Clock.h"
 #include "components/ColorBox.h"
 #include "components/CtrlsEx.h"
+#include "components/DayCellPainter.h"
 #include "components/DrawGrid.h"
 #include "components/FontChooser.h"
 #include "components/Look.h"
-#include "components/DayCellPainter.h"
 
 #include <QColorDialog>
 #include <QFrame>
@@ -402,7 +403,7 @@ void Tfrmsettei::FormShow()
 void Tfrmsettei::showNenSample()
 {
     const YearMonthDay16 today = Today();
-    lblnen->setText(QStringLiteral("%1年%2月").arg(today.year).arg(today.month));
+    lblnen->setText(YearMonthText(today.year, today.month));
     lblnen->setFont(MakeFont(m_work.NenFont.Name, m_work.NenFont.Size, m_work.NenFont.Style));
     SetTextColor(lblnen, ToQColor(m_work.NenFont.Color));
     SetBackground(lblnen, ToQColor(m_work.WindowColor));

@@ -1,5 +1,7 @@
 #include "document/MarkHistory.h"
 
+#include "calendar/Captions.h"
+
 #include <algorithm>
 
 namespace hibi {
@@ -31,11 +33,9 @@ QString DescribeChange(const MarkChange &change, const QString &shownCalendar, i
     if (change.restore)
         return change.calendar == shownCalendar ? QStringLiteral("バックアップからの復元")
                                                 : QStringLiteral("「%1」のバックアップからの復元").arg(change.calendar);
-    static const QString kGlyphs[] = {QString(), QStringLiteral("○"), QStringLiteral("×"), QStringLiteral("△")};
-    auto glyph = [](std::uint8_t mark) { return mark < 4 ? kGlyphs[mark] : QString(); };
-    QString text = change.year == shownYear && change.calendar == shownCalendar
-            ? QStringLiteral("%1月%2日").arg(change.month).arg(change.day)
-            : QStringLiteral("%1年%2月%3日").arg(change.year).arg(change.month).arg(change.day);
+    auto glyph = [](std::uint8_t mark) { return MarkSign(mark); };
+    QString text = DateTextBeside(change.year, change.month, change.day,
+                                  change.calendar == shownCalendar ? shownYear : 0);
     if (change.calendar != shownCalendar)
         text = QStringLiteral("「%1」%2").arg(change.calendar, text);
     if (change.note)
