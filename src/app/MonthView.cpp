@@ -53,6 +53,18 @@ MonthView::MonthView(OpenCalendar &calendar, QWidget *parent)
     dg1->setRowCount(6);
     dg1->setFixedRows(1);
     dg1->setDrawCell([this](QPainter &p, int col, int row, const CellRect &r) { dg1DrawCell(p, col, row, r); });
+    // The grid's own input, each through the one outlet for failures.
+    connect(dg1, &DrawGrid::mouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+        run([=, this] { dg1MouseDown(button, pos); });
+    });
+    connect(dg1, &DrawGrid::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) { dg1MouseUp(button); });
+    connect(dg1, &DrawGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        run([=, this] { dg1KeyDown(key, modifiers); });
+    });
+    dg1->setWheelHandler([this](int notches) {
+        run([=, this] { stepMonth(notches > 0 ? -1 : +1, false); });   // away from the user: back
+    });
     // Resting on a holiday's day shows its name.
     dg1->setCellToolTip([this](int col, int row) {
         if (row < 1 || row > kWeekRows)
@@ -494,6 +506,14 @@ void MonthView::editNote(int day)
         m_calendar.setNote(day, editor.note());
 }
 
+void MonthView::run(const std::function<void()> &command)
+{
+    if (m_run)
+        m_run(command);
+    else
+        command();
+}
+
 // The grid's pop-up menu, from the keyboard (the menu key, Shift+F10): a right
 // click is the × and stays so.
 void MonthView::showGridMenu()
@@ -511,7 +531,7 @@ void MonthView::showGridMenu()
     menu.setActiveAction(note);   // Enter takes it at once
     const QRect cell = dg1->cellRect(col, row).toRect();
     if (menu.exec(dg1->viewport()->mapToGlobal(cell.center())) == note)
-        emit noteRequested(m_focusDay);
+        editNote(m_focusDay);
 }
 
 } // namespace hibi

@@ -73,6 +73,13 @@ public:
     // last day, which hands both ends to `tally` and ends when it returns.
     using RangeTally = std::function<void(RangePoint &start, RangePoint &end)>;
     void setRangeTally(RangeTally tally) { m_rangeTally = std::move(tally); }
+
+    // The view takes its grid's mouse, keys and wheel itself and runs what they
+    // ask through `run`, its one outlet for failures (the window's command
+    // runner, which reports a file that cannot be read or written). Without one
+    // they run as they are.
+    using CommandRunner = std::function<void(const std::function<void()> &command)>;
+    void setCommandRunner(CommandRunner run) { m_run = std::move(run); }
     bool rangeActive() const { return Range.active(); }
     const RangeSelection &rangeSelection() const { return Range; }
     void beginRange();
@@ -97,8 +104,6 @@ public:
 signals:
     void monthLaidOut(const QString &caption);
     void rangeModeChanged(bool on);
-    // The grid's pop-up menu asked for a day's note; its owner runs editNote.
-    void noteRequested(int day);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -117,6 +122,7 @@ private:
     void pickRangeEnd(int col, int row, int day);
     void endRangeSelection();
     void showGridMenu();
+    void run(const std::function<void()> &command);
 
     OpenCalendar &m_calendar;
     DrawGrid *dg1;
@@ -129,6 +135,7 @@ private:
     hibi::MonthLayout m_layout;
     RangeSelection Range;
     RangeTally m_rangeTally;
+    CommandRunner m_run;
     int m_focusDay = 1;
     int m_carriedDay = 0;   // the day PageUp/PageDown takes to the next month
     bool LeftHeld = false;

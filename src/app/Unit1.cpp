@@ -103,20 +103,10 @@ void TForm1::buildControls()
     m_view->setRangeTally([this](RangePoint &start, RangePoint &end) { rangeTally(start, end); });
     connect(m_view, &MonthView::monthLaidOut, this, &TForm1::showMonthCaption);
     connect(m_view, &MonthView::rangeModeChanged, this, &TForm1::showRangeMode);
-    connect(m_view, &MonthView::noteRequested, this, [this](int day) { runCommand([=, this] { m_view->editNote(day); }); });
+    // The view takes its grid's input itself; what fails is reported here.
+    m_view->setCommandRunner([this](const std::function<void()> &command) { runCommand(command); });
     connect(m_calendar, &OpenCalendar::historyChanged, this, &TForm1::historyChanged);
     dg1 = m_view->grid();
-    dg1->setDrawCell([this](QPainter &p, int col, int row, const CellRect &r) { dg1DrawCell(p, col, row, r); });
-    connect(dg1, &DrawGrid::mouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
-        runCommand([=, this] { dg1MouseDown(b, m, p); });
-    });
-    connect(dg1, &DrawGrid::mouseUp, this, &TForm1::dg1MouseUp);
-    connect(dg1, &DrawGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers m) {
-        runCommand([=, this] { dg1KeyDown(key, m); });
-    });
-    dg1->setWheelHandler([this](int notches) {
-        runCommand([=, this] { m_view->stepMonth(notches > 0 ? -1 : +1, false); });   // away from the user: back
-    });
 }
 
 void TForm1::buildMenus()
