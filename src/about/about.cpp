@@ -50,7 +50,7 @@ TAboutBox::TAboutBox(QWidget *parent)
         l->adjustSize();
         return l;
     };
-    label("ProductName", QStringLiteral("ヒビシルシ"), 96, 8, PixelFont(17, true));
+    label("ProductName", QString::fromUtf8(program::kTitle), 96, 8, PixelFont(17, true));
     label("Version", QStringLiteral("Version %1 ").arg(QLatin1String(program::kVersion)), 96, 32, PixelFont(17, true, true));
     QLabel *credit = label("Copyright", QString::fromUtf16(about::kCredit), 24, 64, PixelFont(15));
     credit->setGeometry(24, 64, 217, 25);

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "ProgramInfo.h"
 #include "about/about.h"
 #include "app/CalendarPrint.h"
 #include "app/MainMenu.h"
@@ -20,13 +21,11 @@
 #include "document/OpenCalendar.h"
 #include "storage/Backups.h"
 #include "storage/CalendarFile.h"
-#include "storage/Catalogue.h"
 #include "storage/ConflictCopies.h"
 #include "storage/FileError.h"
 #include "storage/FolderWatch.h"
 #include "storage/NoteFile.h"
 #include "storage/ProgramFolder.h"
-#include "storage/WholeFile.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -48,13 +47,6 @@ namespace {
 
 constexpr int kGridTop = 108;
 
-QString WithSlash(QString folder)
-{
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 } // namespace
 
 TForm1::TForm1(const QString &programFolder, QWidget *parent)
@@ -64,7 +56,7 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
               this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ヒビシルシ"));
+    setWindowTitle(QString::fromUtf8(program::kTitle));
     setFont(PixelFont(12));
     setGeometry(303, 123, 527, 429);
     buildControls();

@@ -1,5 +1,7 @@
 #include "components/MessageBoxes.h"
 
+#include "ProgramInfo.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -15,7 +17,7 @@ MessageBoxes::Handler &handler()
     return h;
 }
 
-const QString kTitle = QStringLiteral("ヒビシルシ");
+const QString kTitle = QString::fromUtf8(program::kTitle);
 
 // What a window manager's title bar takes beside the title: the window icon, the
 // minimize, maximize and close buttons and their margins.

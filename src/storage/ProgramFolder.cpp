@@ -14,14 +14,14 @@
 
 namespace hibi {
 
-namespace {
-
-QString withSlash(QString folder)
+QString WithSlash(QString folder)
 {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
 }
+
+namespace {
 
 // The real folder behind links (/bin is /usr/bin on merged systems); as written
 // when it does not exist.
@@ -37,13 +37,13 @@ bool CanCreateFilesIn(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".hibisi-probe-XXXXXX"));
+    QTemporaryFile probe(WithSlash(folder) + QStringLiteral(".hibisi-probe-XXXXXX"));
     return probe.open();   // removed again when `probe` goes
 }
 
 bool HoldsProgramFiles(const QString &folder)
 {
-    return QFileInfo(withSlash(folder) + kSettingsFileName).exists() || !ScanCalendarFiles(folder).isEmpty();
+    return QFileInfo(WithSlash(folder) + kSettingsFileName).exists() || !ScanCalendarFiles(folder).isEmpty();
 }
 
 bool IsSystemFolder(const QString &folder)
@@ -93,7 +93,7 @@ bool IsProgramFile(const QString &path, const QString &programFolder)
     QString folder = QFileInfo(programFolder).canonicalFilePath();
     if (folder.isEmpty())
         folder = QFileInfo(programFolder).absoluteFilePath();
-    folder = withSlash(folder);
+    folder = WithSlash(folder);
     // backup/, and backup-2/ and on where a link stood in backup's place.
     if (target.startsWith(folder + kBackupFolderName)) {
         const QString rest = target.mid(folder.size() + kBackupFolderName.size());
@@ -120,13 +120,13 @@ QString ChooseProgramFolder(const QString &executableFolder, const QString &data
 {
     if (!IsSystemFolder(executableFolder)
         && (HoldsProgramFiles(executableFolder) || canCreateFiles(executableFolder)))
-        return withSlash(executableFolder);
+        return WithSlash(executableFolder);
     // When it cannot be made, the first save says so with the path; nothing falls
     // back to the program's own folder. Made here, it is the user's alone: home
     // folders are often open to everyone's reading.
     if (!QFileInfo::exists(dataFolder) && QDir().mkpath(dataFolder))
         QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return withSlash(dataFolder);
+    return WithSlash(dataFolder);
 }
 
 QString ChooseProgramFolder(const QString &executableFolder)

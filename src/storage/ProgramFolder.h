@@ -6,6 +6,9 @@
 
 namespace hibi {
 
+// A folder's path ending in one slash, as the program's folder is kept.
+QString WithSlash(QString folder);
+
 // The settings file, beside the calendars.
 inline const QString kSettingsFileName = QStringLiteral("hibisi.ini");
 
