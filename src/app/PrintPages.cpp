@@ -116,6 +116,8 @@ PrintPages::PrintPages(const DayCellPainter &cells, const Appearance &look)
       m_headerPx(pointsToUnits(look.YoubiFont.Size)),
       m_dayPx(pointsToUnits(look.DayFont.Size))
 {
+    // The faces for paper, found once for the pages' life, not at every layout.
+    m_cells.setFonts(ForPaper(cells.headerFont()), ForPaper(cells.dayFont()));
 }
 
 QString PrintPages::monthTitle(const PrintedYear &year, int month)
@@ -138,7 +140,7 @@ PrintPages::Sheet PrintPages::layOutMonth(QSizeF size, const PrintedYear &year, 
     sheet.titleRect = QRect(0, 0, width, QFontMetrics(sheet.titleFont).height());
 
     // The notes take the room under the grid they need, up to a third of the page.
-    sheet.noteFont = withPixels(ForPaper(m_cells.dayFont()), 14);
+    sheet.noteFont = withPixels(m_cells.dayFont(), 14);
     for (auto plain : {&QFont::setBold, &QFont::setItalic, &QFont::setUnderline, &QFont::setStrikeOut})
         (sheet.noteFont.*plain)(false);
     const int noteLine = QFontMetrics(sheet.noteFont).lineSpacing();
@@ -259,7 +261,6 @@ void PrintPages::paintSheet(QPainter &painter, const QRectF &page, const Printed
     painter.drawText(sheet.titleRect, Qt::AlignCenter | Qt::TextSingleLine, sheet.title);
 
     DayCellPainter cells = m_cells;
-    cells.setFonts(ForPaper(m_cells.headerFont()), ForPaper(m_cells.dayFont()));
     cells.setFontPixelSizes(sheet.headerPx, sheet.dayPx);
     cells.setMarksInSquare(true);
     for (const Grid &grid : sheet.grids) {

@@ -33,7 +33,6 @@ QString DescribeChange(const MarkChange &change, const QString &shownCalendar, i
     if (change.restore)
         return change.calendar == shownCalendar ? QStringLiteral("バックアップからの復元")
                                                 : QStringLiteral("「%1」のバックアップからの復元").arg(change.calendar);
-    auto glyph = [](std::uint8_t mark) { return MarkSign(mark); };
     QString text = DateTextBeside(change.year, change.month, change.day,
                                   change.calendar == shownCalendar ? shownYear : 0);
     if (change.calendar != shownCalendar)
@@ -41,8 +40,8 @@ QString DescribeChange(const MarkChange &change, const QString &shownCalendar, i
     if (change.note)
         return text + (change.noteAfter.isEmpty() ? QStringLiteral(" メモを消す") : QStringLiteral(" メモ"));
     if (change.after != 0)
-        return text + QLatin1Char(' ') + glyph(change.after);
-    return text + QLatin1Char(' ') + glyph(change.before) + QStringLiteral("を消す");
+        return text + QLatin1Char(' ') + MarkSign(change.after);
+    return text + QLatin1Char(' ') + MarkSign(change.before) + QStringLiteral("を消す");
 }
 
 } // namespace hibi
