@@ -14,9 +14,13 @@ FUZZ_TARGETS ?= fuzz_calendar_file fuzz_tally fuzz_bulk_day fuzz_settings_file
 # without root's power over read-only folders (setpriv), trace a save's system
 # calls to see it synced (strace), read the printed PDF's text and pictures
 # (poppler-utils) and switch Qt's accessibility on as a screen reader would
-# (qt6-base-private-dev).
+# (qt6-base-private-dev). What the Orca screen reader speaks is checked under a
+# virtual X display with its own session bus and speech into a null sound driver
+# (orca, speech-dispatcher, at-spi2-core, dbus-x11, xvfb, xdotool: about a minute
+# more on a fresh machine's first `make test`).
 PACKAGES      = cmake make g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-noto-cjk qt6-translations-l10n \
-                desktop-file-utils appstream util-linux strace poppler-utils qt6-base-private-dev
+                desktop-file-utils appstream util-linux strace poppler-utils qt6-base-private-dev \
+                orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core dbus-x11 xvfb xdotool
 # The start-up benchmark runs the program under a virtual X display and counts
 # its instructions under callgrind.
 BENCH_PACKAGES   = libbenchmark-dev xvfb valgrind

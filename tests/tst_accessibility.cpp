@@ -71,11 +71,11 @@ QList<Told> toldOf(QAccessible::Event type, QAccessible::Role role)
 // focus is done (a moment more, so that a second one would be seen).
 QStringList focusTold()
 {
-    if (!QTest::qWaitFor([] { return !toldOf(QAccessible::Focus, QAccessible::Cell).isEmpty(); }))
+    if (!QTest::qWaitFor([] { return !toldOf(QAccessible::Focus, QAccessible::ListItem).isEmpty(); }))
         return {};
     QTest::qWait(20);
     QStringList names;
-    for (const Told &t : toldOf(QAccessible::Focus, QAccessible::Cell))
+    for (const Told &t : toldOf(QAccessible::Focus, QAccessible::ListItem))
         names << t.name;
     return names;
 }
@@ -92,12 +92,32 @@ QString labelOf(QAccessibleInterface *iface)
     return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
 }
 
-// A cell of a table by its row below the header.
-QString cellName(QWidget *table, int row, int col)
+// The item a reader finds where a cell is painted (rows below any header), by
+// its place on the screen; "(not listed)" where the cell is no item.
+QAccessibleInterface *itemAt(QWidget *widget, int row, int col)
 {
-    QAccessibleTableInterface *t = accessible(table)->tableInterface();
-    QAccessibleInterface *cell = t ? t->cellAt(row, col) : nullptr;
-    return cell ? cell->text(QAccessible::Name) : QStringLiteral("(no cell)");
+    const auto *source = dynamic_cast<const CellSource *>(widget);
+    const QRect bounds = source ? source->cellBounds(col, row) : QRect();
+    if (bounds.isEmpty())
+        return nullptr;
+    const QPoint centre = widget->mapToGlobal(bounds.center());
+    return accessible(widget)->childAt(centre.x(), centre.y());
+}
+
+QString cellName(QWidget *widget, int row, int col)
+{
+    QAccessibleInterface *item = itemAt(widget, row, col);
+    return item ? item->text(QAccessible::Name) : QStringLiteral("(not listed)");
+}
+
+// Every item's name, in the order a reader lists them.
+QStringList itemNames(QWidget *widget)
+{
+    QAccessibleInterface *list = accessible(widget);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << list->child(i)->text(QAccessible::Name);
+    return names;
 }
 
 // Every control a user can operate in the tree below `iface` that has no name;
@@ -108,7 +128,7 @@ void collectNameless(QAccessibleInterface *iface, const QString &path, QStringLi
         QAccessible::PushButton,  QAccessible::CheckBox,       QAccessible::RadioButton, QAccessible::ComboBox,
         QAccessible::SpinBox,     QAccessible::EditableText,   QAccessible::Slider,      QAccessible::Link,
         QAccessible::ButtonMenu,  QAccessible::ButtonDropDown, QAccessible::PageTab,     QAccessible::Table,
-        QAccessible::MenuItem,    QAccessible::List,           QAccessible::Cell,
+        QAccessible::MenuItem,    QAccessible::List,           QAccessible::Cell,        QAccessible::ListItem,
     };
     const QAccessible::State state = iface->state();
     if (state.invisible)
@@ -116,7 +136,8 @@ void collectNameless(QAccessibleInterface *iface, const QString &path, QStringLi
     // A list box says the entry chosen as its name: its own name is its label's.
     const QString name = iface->role() == QAccessible::ComboBox ? labelOf(iface) : iface->text(QAccessible::Name);
     const QString here = path + QLatin1Char('/') + (iface->object() ? iface->object()->objectName() : name);
-    if (operated.contains(iface->role()) && (iface->role() != QAccessible::Cell || state.focusable)) {
+    const bool item = iface->role() == QAccessible::Cell || iface->role() == QAccessible::ListItem;
+    if (operated.contains(iface->role()) && (!item || state.focusable)) {
         ++seen;
         if (name.trimmed().isEmpty())
             nameless << here;
@@ -143,7 +164,7 @@ private slots:
     void initTestCase();
     void monthCellNames_data();
     void monthCellNames();
-    void monthTable();
+    void monthList();
     void yearNotLoaded();
     void focusFollowsKeysAndMouse_data();
     void focusFollowsKeysAndMouse();
@@ -207,17 +228,15 @@ void TestAccessibility::monthCellNames_data()
     QTest::addColumn<bool>("law");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("col");
-    QTest::addColumn<int>("row");   // below the header
+    QTest::addColumn<int>("row");   // below the weekdays
     QTest::addColumn<QString>("name");
-    QTest::newRow("header: Sunday") << false << 3 << 0 << -1 << "日曜日";
-    QTest::newRow("header: Saturday") << false << 3 << 6 << -1 << "土曜日";
     QTest::newRow("a plain Sunday") << false << 3 << 0 << 0 << "3月1日 日曜日 印なし";
-    QTest::newRow("today with ○") << false << 3 << 2 << 1 << "3月10日 火曜日 今日 まる";
+    QTest::newRow("today with ○") << false << 3 << 2 << 1 << "2026年3月10日 火曜日 今日 まる";
     QTest::newRow("×") << false << 3 << 3 << 1 << "3月11日 水曜日 ばつ";
     QTest::newRow("△") << false << 3 << 4 << 1 << "3月12日 木曜日 さんかく";
     QTest::newRow("vernal equinox") << false << 3 << 5 << 2 << "3月20日 金曜日 春分の日 印なし";
-    QTest::newRow("after the 31st: no day") << false << 3 << 3 << 4 << "日付なし";
-    QTest::newRow("before the 1st: no day") << false << 4 << 0 << 0 << "日付なし";
+    QTest::newRow("after the 31st: not listed") << false << 3 << 3 << 4 << "(not listed)";
+    QTest::newRow("before the 1st: not listed") << false << 4 << 0 << 0 << "(not listed)";
     QTest::newRow("January's ○, not today") << false << 1 << 1 << 1 << "1月5日 月曜日 まる";
     QTest::newRow("table: 23 December") << false << 12 << 3 << 3 << "12月23日 水曜日 天皇誕生日 印なし";
     QTest::newRow("table: no holiday on 23 February") << false << 2 << 1 << 3 << "2月23日 月曜日 印なし";
@@ -240,47 +259,39 @@ void TestAccessibility::monthCellNames()
     }
     OpenCalendar &calendar = window()->calendar();
     QVERIFY(calendar.switchTo(calendar.CurrentCalendarName(), 2026, month));
-    if (row < 0) {
-        QAccessibleInterface *header = accessible(table())->child(col);
-        QCOMPARE(header->role(), QAccessible::ColumnHeader);
-        QCOMPARE(header->text(QAccessible::Name), name);
-        return;
-    }
     QCOMPARE(cellName(table(), row, col), name);
 }
 
-void TestAccessibility::monthTable()
+// A reader lists the month's days, each saying its weekday: moving up or down a
+// week then speaks the day reached, not the week's row as a table would.
+void TestAccessibility::monthList()
 {
     QVERIFY(openMarked());
     QAccessibleInterface *grid = accessible(table());
-    QCOMPARE(grid->role(), QAccessible::Table);
+    QCOMPARE(grid->role(), QAccessible::List);
+    QVERIFY(!grid->tableInterface());
     QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("A 2026年3月"));
-    QAccessibleTableInterface *t = grid->tableInterface();
-    QVERIFY(t);
-    QCOMPARE(t->columnCount(), 7);
-    QCOMPARE(t->rowCount(), 5);   // March 2026 fills five weeks
-    QCOMPARE(grid->childCount(), 7 + 5 * 7);
-    // Each cell knows its place, its header and its index among the children.
-    QAccessibleInterface *cell = t->cellAt(1, 2);
-    QAccessibleTableCellInterface *c = cell->tableCellInterface();
-    QCOMPARE(c->rowIndex(), 1);
-    QCOMPARE(c->columnIndex(), 2);
-    QCOMPARE(c->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("火曜日"));
-    QCOMPARE(grid->child(grid->indexOfChild(cell)), cell);
+    const QStringList names = itemNames(table());
+    QCOMPARE(names.size(), 31);
+    QCOMPARE(names.first(), QStringLiteral("3月1日 日曜日 印なし"));
+    QCOMPARE(names.last(), QStringLiteral("3月31日 火曜日 印なし"));
+    // Each item knows its index among the children and its place on the screen.
+    QAccessibleInterface *cell = itemAt(table(), 1, 2);
+    QVERIFY(cell);
+    QCOMPARE(cell->role(), QAccessible::ListItem);
+    QCOMPARE(grid->indexOfChild(cell), 9);
+    QCOMPARE(grid->child(9), cell);
     QCOMPARE(cell->parent(), grid);
-    // A point on the screen finds the cell painted there.
-    const QRect onScreen = cell->rect();
-    QCOMPARE(grid->childAt(onScreen.center().x(), onScreen.center().y()), cell);
     const GridCell painted = CellOfDay(2026, 3, 10);
-    const QRect cellRect = monthGrid()->cellRect(painted.col, painted.row).toRect();
-    QCOMPARE(onScreen.size(), cellRect.size());
-    // The grid has the focus from the start, on today.
+    QCOMPARE(cell->rect().size(), monthGrid()->cellRect(painted.col, painted.row).toRect().size());
+    // The grid has the focus from the start, on today, which says its year once.
     focusGrid();
     QCOMPARE(grid->focusChild(), cell);
     QVERIFY(cell->state().focused);
-    // Six weeks in May 2026.
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("2026年3月10日 火曜日 今日 まる"));
+    // Six weeks in May 2026, 31 days still.
     QVERIFY(window()->calendar().switchTo("A", 2026, 5));
-    QCOMPARE(t->rowCount(), 6);
+    QCOMPARE(itemNames(table()).size(), 31);
     QCOMPARE(cellName(table(), 5, 0), QStringLiteral("5月31日 日曜日 印なし"));
 }
 
@@ -289,7 +300,8 @@ void TestAccessibility::yearNotLoaded()
     // The first start's calendar, with a folder where its file would be: unreadable.
     QVERIFY(QDir().mkdir(file("カレンダー1")));
     QVERIFY(openWindow());
-    QCOMPARE(cellName(table(), 1, 2), QStringLiteral("3月10日 火曜日 今日 印を読み込めなかった年"));
+    // Today has the focus in a month just shown: it says its year.
+    QCOMPARE(cellName(table(), 1, 2), QStringLiteral("2026年3月10日 火曜日 今日 印を読み込めなかった年"));
     QCOMPARE(cellName(table(), 1, 3), QStringLiteral("3月11日 水曜日 印を読み込めなかった年"));
     QVERIFY(QDir().rmdir(file("カレンダー1")));
 }
@@ -303,8 +315,8 @@ void TestAccessibility::focusFollowsKeysAndMouse_data()
     QTest::newRow("Right") << "Right" << 0 << "3月11日 水曜日 ばつ";
     QTest::newRow("Down") << "Down" << 0 << "3月17日 火曜日 印なし";
     QTest::newRow("Home") << "Home" << 0 << "3月1日 日曜日 印なし";
-    QTest::newRow("past the end into April") << "End Right" << 0 << "4月1日 水曜日 印なし";
-    QTest::newRow("back into February") << "Home Left" << 0 << "2月28日 土曜日 印なし";
+    QTest::newRow("past the end into April") << "End Right" << 0 << "2026年4月1日 水曜日 印なし";
+    QTest::newRow("back into February") << "Home Left" << 0 << "2026年2月28日 土曜日 印なし";
     QTest::newRow("a click") << "" << 20 << "3月20日 金曜日 春分の日 印なし";
 }
 
@@ -329,24 +341,25 @@ void TestAccessibility::focusFollowsKeysAndMouse()
     QCOMPARE(told, QStringList{focused});
 }
 
+// Readers drop a changed name on the item they are on: the changed day comes as
+// a new item given the focus, heard at once without moving.
 void TestAccessibility::markChangeIsTold()
 {
     QVERIFY(openMarked());
     focusGrid();
     keyClick(monthGrid(), Qt::Key_Right);
     QCOMPARE(focusTold(), QStringList{"3月11日 水曜日 ばつ"});
+    const QAccessible::Id before = QAccessible::uniqueId(accessible(table())->focusChild());
     told().clear();
     keyClick(monthGrid(), Qt::Key_Space);   // × becomes ○
-    QList<Told> changed = toldOf(QAccessible::NameChanged, QAccessible::Cell);
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed[0].name, QStringLiteral("3月11日 水曜日 まる"));
-    QCOMPARE(focusTold(), QStringList());   // the focus stayed
+    QCOMPARE(focusTold(), QStringList{"3月11日 水曜日 まる"});
+    QVERIFY(QAccessible::uniqueId(accessible(table())->focusChild()) != before);
+    QVERIFY(!QAccessible::accessibleInterface(before));
     told().clear();
     keyClick(monthGrid(), Qt::Key_Delete);
-    changed = toldOf(QAccessible::NameChanged, QAccessible::Cell);
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed[0].name, QStringLiteral("3月11日 水曜日 印なし"));
+    QCOMPARE(focusTold(), QStringList{"3月11日 水曜日 印なし"});
     // An undone change brings the focus to its day, told once, with its mark.
+    told().clear();
     keyClick(monthGrid(), Qt::Key_Home);
     QCOMPARE(focusTold(), QStringList{"3月1日 日曜日 印なし"});
     told().clear();
@@ -358,22 +371,23 @@ void TestAccessibility::monthChangeIsTold()
 {
     QVERIFY(openMarked());
     focusGrid();
-    keyClick(monthGrid(), Qt::Key_PageDown);
-    QCOMPARE(focusTold(), QStringList{"4月10日 金曜日 印なし"});
-    // The table's new name and every cell's, before the focus on the 1st.
-    QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::Table).value(0).name, QStringLiteral("A 2026年4月"));
-    const QList<Told> cells = toldOf(QAccessible::NameChanged, QAccessible::Cell);
-    QCOMPARE(cells.size(), 5 * 7);
-    QVERIFY(std::any_of(cells.begin(), cells.end(), [](const Told &t) { return t.name == "4月29日 水曜日 緑の日 印なし"; }));
-    QCOMPARE(told().last().type, QAccessible::Focus);
-    // The holiday rules changed in the settings: the names are told again.
+    keyClick(monthGrid(), Qt::Key_Right);
     told().clear();
+    keyClick(monthGrid(), Qt::Key_PageDown);
+    // Once, the day the focus reached, with the new month's year.
+    QCOMPARE(focusTold(), QStringList{"2026年4月11日 土曜日 印なし"});
+    QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::List).value(0).name, QStringLiteral("A 2026年4月"));
+    QCOMPARE(told().last().type, QAccessible::Focus);
+    keyClick(monthGrid(), Qt::Key_Down);   // a move in the month drops the year
+    QCOMPARE(cellName(table(), 2, 6), QStringLiteral("4月18日 土曜日 印なし"));
+    // The holiday rules changed in the settings: every day is a new item.
+    const QAccessible::Id before = QAccessible::uniqueId(itemAt(table(), 4, 3));
     Appearance look = window()->settings().appearance;
     look.HolidayLaw = !look.HolidayLaw;
     window()->applyAppearance(look, monthGrid()->defaultRowHeight());
-    const QList<Told> again = toldOf(QAccessible::NameChanged, QAccessible::Cell);
-    QCOMPARE(again.size(), 5 * 7);
-    QVERIFY(std::any_of(again.begin(), again.end(), [](const Told &t) { return t.name == "4月29日 水曜日 昭和の日 印なし"; }));
+    QVERIFY(!QAccessible::accessibleInterface(before));
+    QCOMPARE(cellName(table(), 4, 3), look.HolidayLaw ? QStringLiteral("4月29日 水曜日 昭和の日 印なし")
+                                                      : QStringLiteral("4月29日 水曜日 緑の日 印なし"));
 }
 
 void TestAccessibility::rangeModeIsSaid()
@@ -392,7 +406,8 @@ void TestAccessibility::rangeModeIsSaid()
     keyClick(monthGrid(), Qt::Key_Space);   // 10 March is the start
     const QString waiting = QStringLiteral("範囲の終了日を選んでください（開始日 3月10日）");
     QCOMPARE(grid->text(QAccessible::Description), waiting);
-    const QList<Told> said = toldOf(QAccessible::DescriptionChanged, QAccessible::Cell);
+    // The day is heard again with what is asked now.
+    const QList<Told> said = toldOf(QAccessible::Focus, QAccessible::ListItem);
     QCOMPARE(said.size(), 1);
     QCOMPARE(said[0].description, waiting);
     QVERIFY(grid->focusChild()->state().selected);   // the start, picked
@@ -403,7 +418,7 @@ void TestAccessibility::rangeModeIsSaid()
     told().clear();
     keyClick(monthGrid(), Qt::Key_Escape);
     QVERIFY(grid->text(QAccessible::Description).isEmpty());
-    QCOMPARE(toldOf(QAccessible::DescriptionChanged, QAccessible::Table).size(), 1);
+    QCOMPARE(toldOf(QAccessible::DescriptionChanged, QAccessible::List).size(), 1);
     QVERIFY(!button->state().checked);
 }
 
@@ -417,11 +432,10 @@ void TestAccessibility::bulkList()
     whenModal([&checked](QWidget *dialog) {
         auto *list = dialog->findChild<DrawGrid *>("dgall");
         QAccessibleInterface *grid = accessible(list);
-        QCOMPARE(grid->role(), QAccessible::Table);
+        QCOMPARE(grid->role(), QAccessible::List);
         QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("2026年3月10日の各データの印"));
-        QCOMPARE(grid->tableInterface()->rowCount(), 3);
-        QCOMPARE(grid->tableInterface()->columnCount(), 2);
-        QCOMPARE(cellName(list, 0, 0), QStringLiteral("A"));
+        // One item a calendar: its mark's cell, which names it.
+        QCOMPARE(itemNames(list), (QStringList{"A まる", "B ばつ", "C 印なし"}));
         QCOMPARE(cellName(list, 0, 1), QStringLiteral("A まる"));
         QCOMPARE(cellName(list, 1, 1), QStringLiteral("B ばつ"));
         QCOMPARE(cellName(list, 2, 1), QStringLiteral("C 印なし"));
@@ -435,11 +449,11 @@ void TestAccessibility::bulkList()
         QCOMPARE(focusTold(), QStringList{"B ばつ"});
         told().clear();
         keyClick(list, Qt::Key_3);
-        QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::Cell).value(0).name, QStringLiteral("B さんかく"));
+        QCOMPARE(focusTold(), QStringList{"B さんかく"});
         // Another date: the list and its rows say the new one.
         told().clear();
         dialog->findChild<QDateEdit *>("DateTimePicker1")->setDate(QDate(2026, 1, 5));
-        QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::Table).value(0).name,
+        QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::List).value(0).name,
                  QStringLiteral("2026年1月5日の各データの印"));
         QCOMPARE(cellName(list, 0, 1), QStringLiteral("A まる"));
         QCOMPARE(cellName(list, 1, 1), QStringLiteral("B 印なし"));
@@ -458,24 +472,24 @@ void TestAccessibility::yearChartNumbers()
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QWidget *view = chart.view();
     QAccessibleInterface *numbers = accessible(view);
-    QCOMPARE(numbers->role(), QAccessible::Table);
+    QCOMPARE(numbers->role(), QAccessible::List);
     QCOMPARE(numbers->text(QAccessible::Name), QStringLiteral("2026年の月ごとの印の数"));
     QCOMPARE(numbers->text(QAccessible::Description), QStringLiteral("2026年の合計 まる 2 ばつ 1 さんかく 1"));
-    QCOMPARE(numbers->tableInterface()->rowCount(), 13);
-    QCOMPARE(cellName(view, 0, 0), QStringLiteral("1月 まる 1 ばつ 0 さんかく 0"));
+    // A month and the year's totals, each one item saying all its numbers.
+    const QStringList months = itemNames(view);
+    QCOMPARE(months.size(), 13);
+    // The month with the focus says its year until a key moves it.
+    QCOMPARE(months[0], QStringLiteral("2026年1月 まる 1 ばつ 0 さんかく 0"));
+    QCOMPARE(months[2], QStringLiteral("3月 まる 1 ばつ 1 さんかく 1"));
+    QCOMPARE(months[12], QStringLiteral("2026年の合計 まる 2 ばつ 1 さんかく 1"));
+    // A month's item lies where its number is drawn.
     QCOMPARE(cellName(view, 2, 0), QStringLiteral("3月 まる 1 ばつ 1 さんかく 1"));
-    QCOMPARE(cellName(view, 2, 2), QStringLiteral("3月 ばつ 1"));
-    QCOMPARE(cellName(view, 12, 1), QStringLiteral("2026年の合計 まる 2"));
-    // A month's cell lies where its bars are drawn.
-    const QRect bar = chart.view()->barRect(3, Batu);
-    const QRect cell = numbers->tableInterface()->cellAt(2, 2)->rect();
-    QVERIFY(cell.contains(view->mapToGlobal(bar.center())));
     // The step buttons say where they go, and the table says the new year.
     QCOMPARE(accessible(chart.findChild<QPushButton *>("btnprv"))->text(QAccessible::Name), QStringLiteral("前年"));
     QCOMPARE(accessible(chart.findChild<QPushButton *>("btnnext"))->text(QAccessible::Name), QStringLiteral("翌年"));
     told().clear();
     chart.btnprvClick();
-    QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::Table).value(0).name, QStringLiteral("2025年の月ごとの印の数"));
+    QCOMPARE(toldOf(QAccessible::NameChanged, QAccessible::List).value(0).name, QStringLiteral("2025年の月ごとの印の数"));
     QCOMPARE(cellName(view, 2, 0), QStringLiteral("3月 まる 0 ばつ 0 さんかく 0"));
 
     // Tab reaches the months, Up and Down go from one to the next, each told

@@ -161,6 +161,7 @@ void MonthView::shownChanged(bool yearReplaced)
     if (yearReplaced)
         m_toldNotLoaded = false;
     resetFocusDay();
+    m_sayYear = true;
     LayoutMonth();
     dg1->focusCellMoved();
 }
@@ -203,6 +204,7 @@ void MonthView::setFocusDay(int day)
         return;
     updateDayCell(m_focusDay);   // the dotted frame leaves it
     m_focusDay = day;
+    m_sayYear = false;
     updateDayCell(day);
     dg1->focusCellMoved();
 }
@@ -320,7 +322,11 @@ void MonthView::moveFocus(int days)
 {
     const YearMonthDay16 to = AddDays({m_calendar.DisplayYear(), m_calendar.DisplayMonth(), m_focusDay}, days);
     if (to.year != m_calendar.DisplayYear() || to.month != m_calendar.DisplayMonth()) {
-        if (!m_calendar.switchTo(m_calendar.CurrentCalendarName(), to.year, to.month))
+        // The new month opens on the day reached, which says its year.
+        m_carriedDay = to.day;
+        const bool switched = m_calendar.switchTo(m_calendar.CurrentCalendarName(), to.year, to.month);
+        m_carriedDay = 0;
+        if (!switched)
             return;   // past the years the calendar holds
     }
     setFocusDay(to.day);
@@ -447,6 +453,13 @@ QString MonthView::gridDescription() const
     return QStringLiteral("範囲の終了日を選んでください（開始日 %1）").arg(date);
 }
 
+// The days of the month; the weekday header and the cells around the month say
+// nothing a day does not.
+bool MonthView::cellIsItem(int col, int row) const
+{
+    return row > 0 && row <= kWeekRows && col >= 0 && col < kColumns && m_layout.at(col, row).day != 0;
+}
+
 QString MonthView::cellName(int col, int row) const
 {
     if (row == 0)
@@ -454,6 +467,8 @@ QString MonthView::cellName(int col, int row) const
     if (row > kWeekRows || col < 0 || col >= kColumns)
         return QString();
     SpokenDay day;
+    if (m_sayYear && m_layout.at(col, row).day == m_focusDay)
+        day.year = m_calendar.DisplayYear();
     day.month = m_calendar.DisplayMonth();
     day.cell = {col, row};
     day.day = &m_layout.at(col, row);

@@ -96,6 +96,7 @@ public:
     // weekday, holiday, today and mark, and while a range is picked what to pick.
     QString gridName() const override;
     QString gridDescription() const override;
+    bool cellIsItem(int col, int row) const override;
     QString cellName(int col, int row) const override;
     QString cellDescription(int col, int row) const override;
     bool cellSelected(int col, int row) const override;
@@ -138,6 +139,9 @@ private:
     CommandRunner m_run;
     int m_focusDay = 1;
     int m_carriedDay = 0;   // the day PageUp/PageDown takes to the next month
+    // The focus day says its year until the focus moves in the month: a move
+    // into another month or year is heard with it once.
+    bool m_sayYear = true;
     bool LeftHeld = false;
     bool RightHeld = false;
     bool m_toldNotLoaded = false;

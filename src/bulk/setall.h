@@ -90,6 +90,8 @@ public:
     void done(int result) override;
 
     QString gridName() const override;
+    // A calendar's row is said by its mark's cell, which names the calendar too.
+    bool cellIsItem(int col, int) const override { return col == 1; }
     QString cellName(int col, int row) const override;
     bool focusCell(int *col, int *row) const override;
 

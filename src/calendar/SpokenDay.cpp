@@ -34,7 +34,9 @@ QString DayCellName(const SpokenDay &spoken)
 {
     if (!spoken.day || spoken.day->day == 0)
         return QStringLiteral("日付なし");
-    QStringList words{QStringLiteral("%1月%2日").arg(spoken.month).arg(spoken.day->day), WeekdayName(spoken.cell.col)};
+    const QString date = spoken.year > 0 ? QStringLiteral("%1年%2月%3日").arg(spoken.year).arg(spoken.month).arg(spoken.day->day)
+                                         : QStringLiteral("%1月%2日").arg(spoken.month).arg(spoken.day->day);
+    QStringList words{date, WeekdayName(spoken.cell.col)};
     // A holiday's own name says it is one; a holiday without a name on a weekday says "休日".
     if (!spoken.day->holidayName.isEmpty())
         words << spoken.day->holidayName;

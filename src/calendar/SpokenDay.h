@@ -22,6 +22,7 @@ QString MarkWord(std::uint8_t mark);
 // A day of a month as laid out, with what the grid shows on it.
 struct SpokenDay
 {
+    int year = 0;                   // said before the month when set
     int month = 0;
     GridCell cell;
     const DayCell *day = nullptr;   // the layout's cell; day 0 holds no day
@@ -31,7 +32,8 @@ struct SpokenDay
     QString note;                   // the day's note, said last
 };
 
-// "12月11日 金曜日 まる", "2月23日 月曜日 天皇誕生日 今日 印なし"; "日付なし" for a cell
+// "12月11日 金曜日 まる", "2月23日 月曜日 天皇誕生日 今日 印なし", with a year
+// "2027年1月4日 月曜日 印なし"; "日付なし" for a cell
 // without a day; a year that did not load says so instead of the mark. A note
 // follows as "メモ" and its text.
 QString DayCellName(const SpokenDay &day);

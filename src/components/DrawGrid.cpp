@@ -23,7 +23,7 @@ DrawGrid::DrawGrid(QWidget *parent)
     verticalScrollBar()->setSingleStep(1);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    MakeAccessibleTable(this);
+    MakeAccessibleCells(this);
 }
 
 void DrawGrid::setColCount(int count)
@@ -344,7 +344,7 @@ void DrawGrid::focusCellMoved()
             this,
             [this] {
                 m_focusToTell = false;
-                AccessibleTable::focusMoved(this);
+                AccessibleCells::focusMoved(this);
             },
             Qt::QueuedConnection);
 }
@@ -357,6 +357,11 @@ QString DrawGrid::tableName() const
 QString DrawGrid::tableDescription() const
 {
     return m_names ? m_names->gridDescription() : QString();
+}
+
+bool DrawGrid::cellIsItem(int col, int row) const
+{
+    return m_names && m_names->cellIsItem(col, row + m_fixedRows);
 }
 
 QString DrawGrid::cellName(int col, int row) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/AccessibleTable.h"
+#include "components/AccessibleCells.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -30,6 +30,8 @@ class GridCellNames
 public:
     virtual QString gridName() const = 0;
     virtual QString gridDescription() const { return QString(); }
+    // A cell a reader lists (see CellSource::cellIsItem).
+    virtual bool cellIsItem(int, int) const { return true; }
     virtual QString cellName(int col, int row) const = 0;
     virtual QString cellDescription(int, int) const { return QString(); }
     virtual bool cellSelected(int, int) const { return false; }
@@ -47,9 +49,9 @@ inline const QColor kGridLineColor(0x80, 0x80, 0x80);
 // callback, with 1-pixel grid lines between all cells. Columns and rows have a
 // default width and height, and each may have its own. The first fixedRows
 // rows stay at the top while the others scroll (by whole rows) under the
-// optional vertical scroll bar. With cell names, screen readers read it as a
-// table whose header is the fixed row.
-class DrawGrid : public QAbstractScrollArea, public TableSource
+// optional vertical scroll bar. With cell names, screen readers read the cells
+// below the fixed rows as a list.
+class DrawGrid : public QAbstractScrollArea, public CellSource
 {
     Q_OBJECT
 
@@ -105,15 +107,15 @@ public:
     // it is done, so a move through another month tells only where it ended), a
     // cell or every cell says something new, the description changed.
     void focusCellMoved();
-    void cellNameChanged(int col, int row) { AccessibleTable::cellChanged(this, col, row - m_fixedRows); }
-    void allNamesChanged() { AccessibleTable::allChanged(this); }
-    void descriptionChanged() { AccessibleTable::descriptionChanged(this); }
+    void cellNameChanged(int col, int row) { AccessibleCells::cellChanged(this, col, row - m_fixedRows); }
+    void allNamesChanged() { AccessibleCells::allChanged(this); }
+    void descriptionChanged() { AccessibleCells::descriptionChanged(this); }
 
     int tableColumns() const override { return m_names ? m_colCount : 0; }
     int tableRows() const override { return m_names ? std::max(0, m_rowCount - m_fixedRows) : 0; }
-    bool tableHasHeader() const override { return m_fixedRows > 0; }
     QString tableName() const override;
     QString tableDescription() const override;
+    bool cellIsItem(int col, int row) const override;
     QString cellName(int col, int row) const override;
     QString cellDescription(int col, int row) const override;
     bool cellSelected(int col, int row) const override;

@@ -51,17 +51,19 @@ YearChartView::YearChartView(QWidget *parent)
     // January and the year's totals); Left, Right and the page keys stay the
     // window's, for the year.
     setFocusPolicy(Qt::TabFocus);
-    MakeAccessibleTable(this);
+    MakeAccessibleCells(this);
 }
 
 void YearChartView::setCounts(const YearCounts &counts)
 {
     const bool newYear = counts.year != m_counts.year;
     m_counts = counts;
-    layOutWhenShown();
-    AccessibleTable::allChanged(this);
     if (newYear)
-        AccessibleTable::focusMoved(this);   // the month again, in its new year
+        m_sayYear = true;
+    layOutWhenShown();
+    AccessibleCells::allChanged(this);
+    if (newYear)
+        AccessibleCells::focusMoved(this);   // the month again, in its new year
 }
 
 bool YearChartView::focusCell(int *col, int *row) const
@@ -85,15 +87,16 @@ void YearChartView::keyPressEvent(QKeyEvent *event)
         return;
     update(cellBounds(0, m_focusRow).adjusted(-3, -3, 3, 3));
     m_focusRow = row;
+    m_sayYear = false;
     update(cellBounds(0, m_focusRow).adjusted(-3, -3, 3, 3));
-    AccessibleTable::focusMoved(this);
+    AccessibleCells::focusMoved(this);
 }
 
 void YearChartView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     update();
-    AccessibleTable::focusMoved(this);
+    AccessibleCells::focusMoved(this);
 }
 
 void YearChartView::focusOutEvent(QFocusEvent *event)
@@ -293,8 +296,11 @@ QString YearChartView::cellName(int col, int row) const
     if (row < 0 || row > 12 || col < 0 || col > 3)
         return QString();
     const MarkCounts counts = row < 12 ? m_counts.month(row + 1) : m_counts.total();
-    const QString heading =
-            row < 12 ? QStringLiteral("%1月").arg(row + 1) : QStringLiteral("%1年の合計").arg(m_counts.year);
+    // The focused month says its year after the year changed, until the focus moves.
+    const bool withYear = m_sayYear && row == m_focusRow;
+    const QString heading = row == 12 ? QStringLiteral("%1年の合計").arg(m_counts.year)
+                          : withYear  ? QStringLiteral("%1年%2月").arg(m_counts.year).arg(row + 1)
+                                      : QStringLiteral("%1月").arg(row + 1);
     auto said = [&](int mark) {
         return MarkWord(std::uint8_t(mark)) + QLatin1Char(' ') + QString::number(countOf(counts, mark));
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/AccessibleTable.h"
+#include "components/AccessibleCells.h"
 #include "components/DayCellPainter.h"
 #include "tally/MonthCounts.h"
 
@@ -27,7 +27,7 @@ struct ChartLook
 // hidden, at its next resize or paint. Screen readers read its numbers as a
 // table: a row for each month and one for the year, each cell saying its month
 // and mark.
-class YearChartView : public QWidget, public TableSource
+class YearChartView : public QWidget, public CellSource
 {
     Q_OBJECT
 
@@ -46,7 +46,8 @@ public:
 
     int tableColumns() const override { return 4; }
     int tableRows() const override { return 13; }
-    bool tableHasHeader() const override { return false; }
+    // A month's row is said by its first cell; its marks' cells repeat it.
+    bool cellIsItem(int col, int) const override { return col == 0; }
     QString tableName() const override;
     QString tableDescription() const override;
     QString cellName(int col, int row) const override;
@@ -112,6 +113,7 @@ private:
     std::vector<Text> m_texts;
     std::vector<Glyph> m_glyphs;
     int m_focusRow = 0;   // the month the keyboard is on
+    bool m_sayYear = false;   // the focused month is said with its year once after a year change
 };
 
 } // namespace hibi
