@@ -19,6 +19,7 @@
 #include "dialogs/YearChart.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ struct Told
     QAccessible::Role role;
     QString name;
     QString description;
+    QString value;
 };
 
 QList<Told> &told()
@@ -55,7 +57,8 @@ void record(QAccessibleEvent *event)
     QAccessibleInterface *iface = event->accessibleInterface();
     if (!iface || !iface->isValid())
         return;
-    told() << Told{event->type(), iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+    told() << Told{event->type(), iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Description),
+                   iface->text(QAccessible::Value)};
 }
 
 QList<Told> toldOf(QAccessible::Event type, QAccessible::Role role)
@@ -177,6 +180,7 @@ private slots:
     void everyControlNamed_data();
     void everyControlNamed();
     void spinners();
+    void listBoxValues();
     void aboutLinkByKeyboard();
     void helpLinksByKeyboard();
 
@@ -608,6 +612,46 @@ void TestAccessibility::everyControlNamed()
 
 // The spinners read as spin boxes: the list's size, whose up arrow makes the
 // names smaller, and the jump dialog's year and month.
+// A closed list box says its value as text, and a value changed from the
+// keyboard comes as the box focused anew (readers drop Qt's value notice).
+void TestAccessibility::listBoxValues()
+{
+    writeMarked();
+    writeFile(file("B"), kHeader + record(2026));
+    QVERIFY(openWindow());
+    QComboBox *list = calendarList();
+    list->setFocus();
+    QVERIFY(QTest::qWaitFor([list] { return list->hasFocus(); }));
+    QAccessibleInterface *box = accessible(list);
+    QCOMPARE(box->role(), QAccessible::ComboBox);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("データ"));
+    const QString before = list->currentText();
+    QCOMPARE(box->text(QAccessible::Value), before);
+    QVERIFY(box->textInterface());
+    QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()), before);
+    told().clear();
+    keyClick(list, before == "A" ? Qt::Key_Down : Qt::Key_Up);
+    const QString after = before == "A" ? "B" : "A";
+    QCOMPARE(window()->calendar().CurrentCalendarName(), after);
+    const QList<Told> focus = toldOf(QAccessible::Focus, QAccessible::ComboBox);
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus[0].name, QStringLiteral("データ"));
+    QCOMPARE(focus[0].value, after);
+    QVERIFY(accessible(list) != box);   // a new object to the reader
+    // Elsewhere the value is not told: only the focused box speaks.
+    focusGrid();
+    told().clear();
+    window()->calendar().switchTo(before, 2026, 3);
+    QVERIFY(toldOf(QAccessible::Focus, QAccessible::ComboBox).isEmpty());
+
+    // The streak mark, shown as a sign, is said as a word.
+    TYearChart chart(window(), "A", CalendarImage::read(file("A")), 2026, window());
+    auto *mark = chart.findChild<QComboBox *>("cboxstreak");
+    QCOMPARE(accessible(mark)->text(QAccessible::Value), QStringLiteral("まる"));
+    mark->setCurrentIndex(1);
+    QCOMPARE(accessible(mark)->text(QAccessible::Value), QStringLiteral("ばつ"));
+}
+
 void TestAccessibility::spinners()
 {
     QVERIFY(openMarked());

@@ -1,6 +1,7 @@
 #include "app/NameBar.h"
 
 #include "components/Look.h"
+#include "components/SpokenCombo.h"
 #include "components/UpDown.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ NameBar::NameBar(QAbstractItemModel *calendars, QWidget *parent)
     cbox1->move(0, 2);
     cbox1->setContextMenuPolicy(Qt::CustomContextMenu);
     cbox1->setAccessibleName(QStringLiteral("データ"));
+    MakeSpokenCombo(cbox1);
     // Screen readers on Linux name a list box by the label it belongs to, and read
     // its name as the entry chosen; the window shows no label, so this one stays hidden.
     auto *listLabel = new QLabel(QStringLiteral("データ"), this);

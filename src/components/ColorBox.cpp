@@ -1,6 +1,7 @@
 #include "components/ColorBox.h"
 
 #include "components/Look.h"
+#include "components/SpokenCombo.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -44,6 +45,7 @@ ColorBox::ColorBox(QWidget *parent)
     addItem(QStringLiteral("その他の色..."));
     connect(this, &QComboBox::activated, this, &ColorBox::onActivated);
     setSelected(clBlack);
+    MakeSpokenCombo(this);
 }
 
 void ColorBox::setSelected(Color color)

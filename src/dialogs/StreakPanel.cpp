@@ -2,7 +2,9 @@
 
 #include "calendar/Captions.h"
 #include "calendar/Clock.h"
+#include "calendar/SpokenDay.h"
 #include "components/CtrlsEx.h"
+#include "components/SpokenCombo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,8 +43,11 @@ StreakPanel::StreakPanel(QWidget *parent)
     caption->setAccessibleName(QStringLiteral("連続日数"));   // read without its key letter
     cboxstreak = new QComboBox(this);
     cboxstreak->setObjectName(QStringLiteral("cboxstreak"));
-    for (const Mark mark : {Maru, Batu, Sankaku})
+    for (const Mark mark : {Maru, Batu, Sankaku}) {
         cboxstreak->addItem(MarkSign(std::uint8_t(mark)), int(mark));
+        cboxstreak->setItemData(cboxstreak->count() - 1, MarkWord(mark), Qt::AccessibleTextRole);
+    }
+    MakeSpokenCombo(cboxstreak);
     cboxstreak->setAccessibleName(QStringLiteral("連続日数を数える印"));
     cboxstreak->setToolTip(QStringLiteral("連続日数を数える印（↑↓で選ぶ）"));
     caption->setBuddy(cboxstreak);

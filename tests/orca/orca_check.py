@@ -26,6 +26,7 @@ import time
 NEEDED = ["orca", "Xvfb", "xdotool", "dbus-daemon", "speech-dispatcher"]
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'")
 WEEKDAYS = "月火水木金土日"
+CALENDARS = ["日記", "仕事"]
 
 
 def missing_tools():
@@ -182,6 +183,16 @@ class Checks:
         print(f"FAIL  {what}: wanted /{pattern}/, heard {spoken!r}")
         return False
 
+    def seek(self, key, pattern, tries=12):
+        """Press `key` until what Orca speaks, its lines joined, matches `pattern`."""
+        rx = re.compile(pattern)
+        for _ in range(tries):
+            self.keys(key, settle=0.5)
+            heard = " ".join(self.spoken_since_mark())
+            if rx.search(heard):
+                return heard
+        return None
+
     def expect_first(self, what, pattern, seconds=3.0):
         """The first thing Orca spoke since the last keys matches `pattern`."""
         rx = re.compile(pattern)
@@ -207,10 +218,11 @@ def start_program(session, program):
     folder = os.path.join(session.root, "program")
     os.makedirs(folder)
     shutil.copy(program, os.path.join(folder, "hibisi"))
-    # One empty calendar, so the month view opens on it.
+    # Two empty calendars, so the month view opens on one and the list has another.
     year = datetime.date.today().year
-    with open(os.path.join(folder, "日記.hsd"), "wb") as hsd:
-        hsd.write(bytes([100, 0]) + bytes([year & 0xFF, year >> 8]) + bytes(504))
+    for name in CALENDARS:
+        with open(os.path.join(folder, name + ".hsd"), "wb") as hsd:
+            hsd.write(bytes([100, 0]) + bytes([year & 0xFF, year >> 8]) + bytes(504))
     session.start([os.path.join(folder, "hibisi")], cwd=folder,
                   stdout=open(os.path.join(session.root, "program.stdout"), "w"), stderr=subprocess.STDOUT)
     session.wait_for(lambda: session.xdotool("search", "--name", "^ヒビシルシ").stdout.strip() != "", "the window")
@@ -295,6 +307,24 @@ def script(checks, session, window):
     checks.expect("a new year is heard on the month", rf"^{today.year + 1}年\d+月 まる")
     checks.keys("Escape")
     focus_window(session, window)
+
+    # The calendar list, reached backwards from the month: its value is heard,
+    # and the other calendar when Down or Up changes it.
+    names = "|".join(CALENDARS)
+    heard = checks.seek("shift+Tab", rf"データ combo box.* ({names})")
+    if not heard:
+        checks.failures.append("the calendar list is heard with its value")
+        print("FAIL  the calendar list is heard with its value")
+        return
+    checks.passed += 1
+    print("ok    the calendar list is heard with its value")
+    other = next(name for name in CALENDARS if name not in heard)
+    checks.keys("Down")
+    if not any(other in line for line in checks.spoken_since_mark()):
+        time.sleep(1.0)
+        if not any(other in line for line in checks.spoken_since_mark()):
+            checks.keys("Up")
+    checks.expect("a changed calendar list is heard with the new value", other)
 
 
 if __name__ == "__main__":
