@@ -443,8 +443,20 @@ void TestAccessibility::bulkList()
         QCOMPARE(cellName(list, 0, 1), QStringLiteral("A まる"));
         QCOMPARE(cellName(list, 1, 1), QStringLiteral("B ばつ"));
         QCOMPARE(cellName(list, 2, 1), QStringLiteral("C 印なし"));
-        QCOMPARE(accessible(dialog->findChild<QDateEdit *>("DateTimePicker1"))->text(QAccessible::Name),
-                 QStringLiteral("日付"));
+        // The date is one field that says the date in words, nothing inside it.
+        auto *date = dialog->findChild<QDateEdit *>("DateTimePicker1");
+        QCOMPARE(accessible(date)->text(QAccessible::Name), QStringLiteral("日付"));
+        QCOMPARE(accessible(date)->text(QAccessible::Value), QStringLiteral("2026年3月10日 火曜日"));
+        QCOMPARE(accessible(date)->childCount(), 0);
+        date->setFocus();
+        QVERIFY(QTest::qWaitFor([date] { return date->hasFocus(); }));
+        told().clear();
+        keyClick(date, Qt::Key_Up);   // the section the cursor is in steps on
+        QCOMPARE(toldOf(QAccessible::Focus, QAccessible::SpinBox).size(), 1);
+        QVERIFY(date->date() != QDate(2026, 3, 10));
+        QCOMPARE(toldOf(QAccessible::Focus, QAccessible::SpinBox)[0].value, accessible(date)->text(QAccessible::Value));
+        QVERIFY(accessible(date)->text(QAccessible::Value) != QStringLiteral("2026年3月10日 火曜日"));
+        date->setDate(QDate(2026, 3, 10));
         for (int i = 0; i < 10 && !list->hasFocus(); ++i)
             keyClick(dialog, Qt::Key_Tab);
         QVERIFY(list->hasFocus());
@@ -462,10 +474,13 @@ void TestAccessibility::bulkList()
         QCOMPARE(cellName(list, 0, 1), QStringLiteral("A まる"));
         QCOMPARE(cellName(list, 1, 1), QStringLiteral("B 印なし"));
         checked = true;
-        mouseClick(dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        // Esc in the list closes the window.
+        list->setFocus();
+        keyClick(list, Qt::Key_Escape);
     });
     mouseClick(window()->findChild<QToolButton *>("ToolButton4"), Qt::LeftButton);
     QVERIFY(checked);
+    QVERIFY(!window()->findChild<Tfrmall *>() || !window()->findChild<Tfrmall *>()->isVisible());
 }
 
 void TestAccessibility::yearChartNumbers()

@@ -1,7 +1,7 @@
 #include "app/NameBar.h"
 
 #include "components/Look.h"
-#include "components/SpokenCombo.h"
+#include "components/SpokenField.h"
 #include "components/UpDown.h"
 
 #include <QComboBox>

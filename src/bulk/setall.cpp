@@ -6,6 +6,7 @@
 #include "components/DrawGrid.h"
 #include "components/Look.h"
 #include "components/MessageBoxes.h"
+#include "components/SpokenField.h"
 #include "components/StandardGlyph.h"
 #include "document/MarkGesture.h"
 #include "document/OpenCalendar.h"
@@ -53,6 +54,7 @@ Tfrmall::Tfrmall(OpenCalendar &calendar, BulkInputHost *host, QWidget *parent)
     DateTimePicker1->setGeometry(0, 2, 113, 24);
     DateTimePicker1->setMinimumWidth(113);
     DateTimePicker1->setAccessibleName(QStringLiteral("日付"));
+    MakeSpokenDate(DateTimePicker1);
     ToolBar1->addWidget(DateTimePicker1);
     DateTimePicker1->installEventFilter(this);
     connect(&m_calendar, &OpenCalendar::filesLookedAt, this, &Tfrmall::followFiles);

@@ -1,7 +1,7 @@
 #include "components/ColorBox.h"
 
 #include "components/Look.h"
-#include "components/SpokenCombo.h"
+#include "components/SpokenField.h"
 
 #include <QColorDialog>
 #include <QPainter>

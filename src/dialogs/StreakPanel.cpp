@@ -4,7 +4,7 @@
 #include "calendar/Clock.h"
 #include "calendar/SpokenDay.h"
 #include "components/CtrlsEx.h"
-#include "components/SpokenCombo.h"
+#include "components/SpokenField.h"
 
 #include <QComboBox>
 #include <QGridLayout>
