@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QtGui/private/qguiapplication_p.h>
@@ -736,8 +737,20 @@ void TestAccessibility::helpLinksByKeyboard()
     QVERIFY(browser->hasFocus());
     const QString href = browser->textCursor().charFormat().anchorHref();
     QVERIFY2(href.startsWith('#'), qPrintable(href));
+    // The link is told as a link with the focus, by its words.
+    const QString words = browser->textCursor().selectedText();
+    QCOMPARE(toldOf(QAccessible::Focus, QAccessible::Link).value(0).name, words);
+    told().clear();
     keyClick(browser, Qt::Key_Return);
     QTRY_COMPARE(browser->source().fragment(), href.mid(1));
+    // The caret is on the heading led to, where reading goes on: the document
+    // is told again, and its text reads on from there.
+    QCOMPARE(browser->textCursor().block().text(), words);
+    QCOMPARE(toldOf(QAccessible::Focus, QAccessible::Document).size(), 1);
+    QAccessibleTextInterface *text = accessible(browser)->textInterface();
+    QVERIFY(text);
+    int start = 0, end = 0;
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(), words);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -46,6 +46,7 @@ private:
     QToolButton *btnhome;
     QToolButton *btnback;
     QToolButton *btnforward;
+    bool m_placePending = false;
 };
 
 } // namespace hibi

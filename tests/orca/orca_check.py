@@ -24,7 +24,7 @@ import tempfile
 import time
 
 NEEDED = ["orca", "Xvfb", "xdotool", "dbus-daemon", "speech-dispatcher"]
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'")
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
 WEEKDAYS = "月火水木金土日"
 CALENDARS = ["日記", "仕事"]
 
@@ -114,7 +114,7 @@ class Session:
             interpreter = script.readline()[2:].split()
         self.start([*interpreter, "-c", wrapper, "--replace", "-u", prefs, "--debug-file", self.log],
                    stdout=open(os.path.join(self.root, "orca.stdout"), "w"), stderr=subprocess.STDOUT)
-        self.wait_for(lambda: os.path.exists(self.log) and "SPEECH OUTPUT" in self.read(0)[0], "Orca to speak", 30)
+        self.wait_for(lambda: os.path.exists(self.log) and "SPEECH OUTPUT" in self.read(0)[0], "Orca to speak", 60)
 
     def down(self):
         for proc in reversed(self.procs):
@@ -305,6 +305,23 @@ def script(checks, session, window):
     checks.expect_first("a month is heard with its marks", r"^\d+月 まる \d+ ばつ \d+ さんかく \d+")
     checks.keys("Right")
     checks.expect("a new year is heard on the month", rf"^{today.year + 1}年\d+月 まる")
+    checks.keys("Escape")
+    focus_window(session, window)
+
+    # The help: a document read where the caret is, its links reached by Tab
+    # and said as links, a followed link reading on from its heading.
+    checks.keys("F1", settle=1.0)
+    checks.expect("the help opens", "ヘルプ")
+    link = checks.seek("Tab", r"^(.+) link", tries=4)
+    if link:
+        checks.passed += 1
+        print("ok    Tab reaches a link in the help, said as a link")
+        words = re.search(r"(?:^| )([^ ]+) link", link).group(1)
+        checks.keys("Return")
+        checks.expect("a followed link reads its heading", "document frame " + re.escape(words))
+    else:
+        checks.failures.append("Tab reaches a link in the help")
+        print("FAIL  Tab reaches a link in the help")
     checks.keys("Escape")
     focus_window(session, window)
 
