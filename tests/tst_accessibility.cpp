@@ -10,6 +10,7 @@
 #include "about/AboutInfo.h"
 #include "app/NoteEditor.h"
 #include "app/jump.h"
+#include "ProgramInfo.h"
 #include "bulk/setall.h"
 #include "components/UpDown.h"
 #include "dialogs/RestoreDialog.h"
@@ -539,13 +540,17 @@ void TestAccessibility::tallyCounts()
 {
     QVERIFY(openMarked());
     QStringList names;
-    whenModal([&names](QWidget *dialog) {
+    QString opening;
+    whenModal([&names, &opening](QWidget *dialog) {
         for (const char *label : {"lblmaru", "lblbatu", "lblsankaku"})
             names << accessible(dialog->findChild<QLabel *>(label))->text(QAccessible::Name);
+        // Read as the window opens: readers skip loose labels of fewer than three words.
+        opening = accessible(dialog)->text(QAccessible::Description);
         mouseClick(dialog->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
     });
     mouseClick(window()->findChild<QToolButton *>("ToolButton3"), Qt::LeftButton);
     QCOMPARE(names, (QStringList{"まるの数 2", "ばつの数 1", "さんかくの数 1"}));
+    QCOMPARE(opening, QStringLiteral("全期間の集計結果 まるの数 2 ばつの数 1 さんかくの数 1"));
 }
 
 void TestAccessibility::everyControlNamed_data()
@@ -708,6 +713,7 @@ void TestAccessibility::aboutLinkByKeyboard()
         auto *close = about->findChild<QPushButton *>("Button1");
         auto *link = about->findChild<QLabel *>("Label2");
         QTRY_VERIFY(close->hasFocus());   // as before: the button first
+        QVERIFY(accessible(about)->text(QAccessible::Description).contains(QLatin1String(program::kVersion)));
         keyClick(about, Qt::Key_Tab);
         QVERIFY(link->hasFocus());
         QCOMPARE(accessible(link)->text(QAccessible::Name),

@@ -4,7 +4,6 @@
 #include "about/AboutInfo.h"
 #include "about/HelpWindow.h"
 #include "components/Look.h"
-#include "components/Look.h"
 #include "components/MessageBoxes.h"
 #include "components/ProgramIcon.h"
 #include "settings/Colors.h"
@@ -78,6 +77,11 @@ TAboutBox::TAboutBox(QWidget *parent)
     Button1->setPalette(black);
     connect(Button1, &QPushButton::clicked, this, &TAboutBox::Button1Click);
     Button1->setFocus();   // the box opens on its button, the link one Tab away
+    // Said by a reader as the box opens (see the tally's result window).
+    setAccessibleDescription(QStringList{QString::fromUtf8(program::kTitle),
+                                         QStringLiteral("バージョン %1").arg(QLatin1String(program::kVersion)),
+                                         credit->text(), QStringLiteral("ホームページ ") + Label2->text()}
+                                     .join(QLatin1Char(' ')));
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)

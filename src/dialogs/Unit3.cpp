@@ -115,6 +115,13 @@ void TForm3::FormShow()
     setCount(lblmaru, Maru, c.maru);
     setCount(lblbatu, Batu, c.batu);
     setCount(lblsankaku, Sankaku, c.sankaku);
+    // What a reader says as the window opens, before its button: readers speak
+    // a window's loose labels only when they are three words and more, which
+    // Japanese, written without spaces, seldom is.
+    const QString what = range ? lblpart1->text() + lblpart2->text() + QStringLiteral("の集計結果") : lblall->text();
+    setAccessibleDescription(QStringList{what, lblmaru->accessibleName(), lblbatu->accessibleName(),
+                                         lblsankaku->accessibleName()}
+                                     .join(QLatin1Char(' ')));
 }
 
 } // namespace hibi
