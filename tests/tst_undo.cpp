@@ -65,9 +65,9 @@ void TestUndo::historyKeepsItsOrder()
     h.forgetCalendar("A");   // the undone B stays redoable
     QVERIFY(!h.canUndo());
     QCOMPARE(h.nextRedo(), b);
-    QCOMPARE(DescribeChange(a, "A", 2026), QStringLiteral("3月1日 ○"));
-    QCOMPARE(DescribeChange(c, "A", 2026), QStringLiteral("2025年1月3日 △を消す"));
-    QCOMPARE(DescribeChange(b, "A", 2026), QStringLiteral("「B」2026年3月2日 ×"));
+    QCOMPARE(DescribeChange(a, "A", 2026), QStringLiteral("3月1日 まる"));
+    QCOMPARE(DescribeChange(c, "A", 2026), QStringLiteral("2025年1月3日 さんかくを消す"));
+    QCOMPARE(DescribeChange(b, "A", 2026), QStringLiteral("「B」2026年3月2日 ばつ"));
 }
 
 void TestUndo::monthView()
@@ -253,14 +253,14 @@ void TestUndo::menuSaysWhat()
     QCOMPARE(undoItem->text(), QStringLiteral("元に戻す(&U)"));
     QVERIFY(!undoItem->isEnabled());
     clickDay(7);
-    QCOMPARE(undoItem->text(), QStringLiteral("元に戻す(&U): 3月7日 ○"));
+    QCOMPARE(undoItem->text(), QStringLiteral("元に戻す(&U): 3月7日 まる"));
     undo();
-    QCOMPARE(redoItem->text(), QStringLiteral("やり直す(&R): 3月7日 ○"));
+    QCOMPARE(redoItem->text(), QStringLiteral("やり直す(&R): 3月7日 まる"));
     QVERIFY(!undoItem->isEnabled());
     clickDay(8, Qt::RightButton);   // a new change: nothing to redo
     QVERIFY(!redoItem->isEnabled());
     clickDay(8, Qt::RightButton);
-    QCOMPARE(undoItem->text(), QStringLiteral("元に戻す(&U): 3月8日 ×を消す"));
+    QCOMPARE(undoItem->text(), QStringLiteral("元に戻す(&U): 3月8日 ばつを消す"));
 }
 
 void TestUndo::deletedCalendarLeavesTheHistory()

@@ -151,7 +151,8 @@ QToolBar *BuildToolBar(TForm1 &form, QWidget *parent)
     auto *bar = new QToolBar(QStringLiteral("ツールバー"), parent);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setToolTip(QStringLiteral("ツールバー"));
-    // Read as its name (the title) and what it holds, not "ツールバー" twice.
+    // Read as its name and what it holds, not as "ツールバー" twice.
+    bar->setAccessibleName(QStringLiteral("よく使う操作"));
     bar->setAccessibleDescription(QStringLiteral("今月の表示、ジャンプ、集計、一括入力のボタン"));
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);

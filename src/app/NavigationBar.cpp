@@ -21,7 +21,7 @@ NavigationBar::NavigationBar(QWidget *parent)
     btnprv = new QPushButton(QStringLiteral("前月"), this);
     btnprv->setObjectName(QStringLiteral("btnprv"));
     btnprv->setToolTip(QStringLiteral("Shift+クリックで前年"));
-    btnprv->setAccessibleDescription(QStringLiteral("前年は Shift+クリック、月の表では Shift+PageUp"));
+    btnprv->setAccessibleDescription(QStringLiteral("月の表で Shift+PageUp を押すと前年"));
     btnprv->resize(60, 30);
     connect(btnprv, &QPushButton::clicked, this, &NavigationBar::previousClicked);
     Label1 = new QLabel(this);
@@ -29,7 +29,7 @@ NavigationBar::NavigationBar(QWidget *parent)
     btnnext = new QPushButton(QStringLiteral("翌月"), this);
     btnnext->setObjectName(QStringLiteral("btnnext"));
     btnnext->setToolTip(QStringLiteral("Shift+クリックで翌年"));
-    btnnext->setAccessibleDescription(QStringLiteral("翌年は Shift+クリック、月の表では Shift+PageDown"));
+    btnnext->setAccessibleDescription(QStringLiteral("月の表で Shift+PageDown を押すと翌年"));
     btnnext->resize(60, 30);
     connect(btnnext, &QPushButton::clicked, this, &NavigationBar::nextClicked);
 }

@@ -93,6 +93,9 @@ bool MessageBoxes::warningYesNo(QWidget *parent, const QString &title, const QSt
     if (g_sessionEnding)
         return false;
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    // A reader says the kind of box and its name: named by its text, it is not
+    // heard as "警告 警告".
+    box.setAccessibleName(text);
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     // Enter alone must not delete or give up anything.
     box.setDefaultButton(box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole));

@@ -23,9 +23,9 @@ QString dateText(const std::chrono::year_month_day &date, int year)
 
 } // namespace
 
-QString DescribeRun(const QString &caption, Mark mark, const DayRun &run, int year)
+QString DescribeRun(const QString &caption, const QString &markText, const DayRun &run, int year)
 {
-    const QString head = caption + QLatin1Char(' ') + MarkSign(std::uint8_t(mark)) + QLatin1Char(' ');
+    const QString head = caption + QLatin1Char(' ') + markText + QLatin1Char(' ');
     if (run.days == 0)
         return head + QStringLiteral("なし");
     const QString dates = run.first == run.last
@@ -93,8 +93,12 @@ Mark StreakPanel::mark() const
 void StreakPanel::showMark()
 {
     const Streaks &s = m_streaks[size_t(mark() - 1)];
-    lbllongest->setText(DescribeRun(QStringLiteral("最長連続"), mark(), s.longest, m_year));
-    lblcurrent->setText(DescribeRun(QStringLiteral("現在の連続"), mark(), s.current, m_year));
+    const QString sign = MarkSign(std::uint8_t(mark()));
+    const QString word = MarkWord(mark());
+    lbllongest->setText(DescribeRun(QStringLiteral("最長連続"), sign, s.longest, m_year));
+    lblcurrent->setText(DescribeRun(QStringLiteral("現在の連続"), sign, s.current, m_year));
+    lbllongest->setAccessibleName(DescribeRun(QStringLiteral("最長連続"), word, s.longest, m_year));
+    lblcurrent->setAccessibleName(DescribeRun(QStringLiteral("現在の連続"), word, s.current, m_year));
 }
 
 } // namespace hibi

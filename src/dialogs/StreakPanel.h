@@ -12,8 +12,9 @@ class QLabel;
 namespace hibi {
 
 // "最長連続 ○ 12日（3月1日〜3月12日）": a run in words, its dates without their
-// year when they lie in `year`; "なし" for no run.
-QString DescribeRun(const QString &caption, Mark mark, const DayRun &run, int year);
+// year when they lie in `year`; "なし" for no run. The mark is `markText`: its
+// sign on the screen, its word for a screen reader.
+QString DescribeRun(const QString &caption, const QString &markText, const DayRun &run, int year);
 
 // Under the year chart: for the mark chosen in `cboxstreak` (○, × or △), the
 // longest run of days in the chart's year and the run up to today. The runs of

@@ -1,6 +1,7 @@
 #include "document/MarkHistory.h"
 
 #include "calendar/Captions.h"
+#include "calendar/SpokenDay.h"
 
 #include <algorithm>
 
@@ -39,9 +40,10 @@ QString DescribeChange(const MarkChange &change, const QString &shownCalendar, i
         text = QStringLiteral("「%1」%2").arg(change.calendar, text);
     if (change.note)
         return text + (change.noteAfter.isEmpty() ? QStringLiteral(" メモを消す") : QStringLiteral(" メモ"));
+    // Marks in words: a screen reader reads the menu's text as it stands.
     if (change.after != 0)
-        return text + QLatin1Char(' ') + MarkSign(change.after);
-    return text + QLatin1Char(' ') + MarkSign(change.before) + QStringLiteral("を消す");
+        return text + QLatin1Char(' ') + MarkWord(change.after);
+    return text + QLatin1Char(' ') + MarkWord(change.before) + QStringLiteral("を消す");
 }
 
 } // namespace hibi
