@@ -39,6 +39,16 @@ QLabel *makeCaption(QWidget *parent, const QString &caption, const QString &spok
     return l;
 }
 
+// Screen readers find no entry chosen in a closed list box of this Qt, and say
+// its label and kind alone; the entry as the box's description is said after
+// them, and again whenever it changes.
+void sayChoice(QComboBox *box)
+{
+    auto say = [box] { box->setAccessibleDescription(box->currentText()); };
+    say();
+    QObject::connect(box, &QComboBox::currentIndexChanged, box, say);
+}
+
 } // namespace
 
 PrintPreview::PrintPreview(QPrinter *printer, const QStringList &ranges, QWidget *parent)
@@ -125,6 +135,8 @@ PrintPreview::PrintPreview(QPrinter *printer, const QStringList &ranges, QWidget
     connect(btnlandscape, &QPushButton::clicked, this, [this] { setOrientation(QPageLayout::Landscape); });
     connect(cboxzoom, &QComboBox::activated, this, &PrintPreview::zoomChosen);
     connect(btnclose, &QPushButton::clicked, this, &QDialog::reject);
+    sayChoice(cboxprintrange);
+    sayChoice(cboxzoom);
 
     showOrientation();
     cboxprintrange->setFocus();
