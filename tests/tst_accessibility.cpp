@@ -8,6 +8,7 @@
 #include "about/HelpWindow.h"
 #include "about/about.h"
 #include "about/AboutInfo.h"
+#include "app/CalendarPrint.h"
 #include "app/NoteEditor.h"
 #include "app/jump.h"
 #include "ProgramInfo.h"
@@ -24,6 +25,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -185,6 +187,7 @@ private slots:
     void listBoxValues();
     void aboutLinkByKeyboard();
     void helpLinksByKeyboard();
+    void printPreviewByKeyboard();
 
 private:
     // Calendar "A" with marks on 5 January and 10, 11 and 12 March 2026, and the
@@ -757,6 +760,44 @@ void TestAccessibility::helpLinksByKeyboard()
     QVERIFY(text);
     int start = 0, end = 0;
     QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(), words);
+}
+
+// The print preview from Ctrl+P by the keys alone: the focus starts on the
+// range, Tab visits every control under the name a reader says, in the order
+// they stand, Alt+Y turns the page on its side, and Esc closes the window
+// without printing.
+void TestAccessibility::printPreviewByKeyboard()
+{
+    QVERIFY(openMarked());
+    const QString pdf = folder() + QStringLiteral("never.pdf");
+    CalendarPrint::setOutputFile(pdf);
+    QString title;
+    QStringList stops;
+    bool turned = false;
+    whenModal([&](QWidget *preview) {
+        title = preview->objectName() + QLatin1Char(' ') + preview->windowTitle();
+        QWidget *first = QApplication::focusWidget();
+        for (QWidget *w = first; w && stops.size() < 12;) {
+            QAccessibleInterface *iface = accessible(w);
+            stops << (iface->role() == QAccessible::ComboBox ? labelOf(iface) : iface->text(QAccessible::Name));
+            keyClick(preview, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+            if (w == first)
+                break;
+        }
+        auto *pages = preview->findChild<QPrintPreviewWidget *>();
+        keyClick(preview, Qt::Key_Y, Qt::AltModifier);
+        turned = QTest::qWaitFor([pages] { return pages->orientation() == QPageLayout::Landscape; });
+        keyClick(preview, Qt::Key_Escape);
+    });
+    keyClick(window(), Qt::Key_P, Qt::ControlModifier);
+    CalendarPrint::setOutputFile(QString());
+    QCOMPARE(title, QStringLiteral("PrintPreview 印刷 - A"));
+    QCOMPARE(stops, (QStringList{"印刷する範囲", "印刷", "ページ設定", "縦", "横", "倍率", "閉じる", "印刷されるページ"}));
+    QVERIFY(turned);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(messages().boxes.isEmpty());
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -15,12 +15,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QToolBar>
 
 #include <numeric>
 
@@ -507,19 +505,14 @@ bool TestPrinting::printThroughDialogs(const std::function<void()> &start, const
     bool previewed = false;
     bool printed = false;
     QString chosen;
-    whenModal([&](QWidget *dialog) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(dialog);
-        if (!preview) {
-            dialog->close();
+    whenModal([&](QWidget *preview) {
+        auto *range = preview->findChild<QComboBox *>("cboxprintrange");
+        if (preview->objectName() != "PrintPreview" || !range) {
+            preview->close();
             return;
         }
         previewed = true;
         // Alt+H reaches the range, Down chooses the year.
-        auto *range = preview->findChild<QComboBox *>("cboxprintrange");
-        if (!range) {
-            preview->close();
-            return;
-        }
         if (yearPage) {
             keyClick(preview, Qt::Key_H, Qt::AltModifier);
             keyClick(preview, Qt::Key_Down);
@@ -538,13 +531,10 @@ bool TestPrinting::printThroughDialogs(const std::function<void()> &start, const
             }
             next->close();
         });
-        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-        for (QAction *a : preview->findChild<QToolBar *>()->actions())
-            if (a->text() == printText) {
-                a->trigger();
-                return;
-            }
-        preview->close();
+        // Enter: 印刷, the default button.
+        keyClick(preview, Qt::Key_Return);
+        if (preview->isVisible())
+            preview->close();
     });
     start();
     CalendarPrint::setOutputFile(QString());
@@ -620,13 +610,13 @@ void TestPrinting::withoutPrintersThePdfIsOffered()
     QVERIFY(openWindow());
     QString printer;
     QString target;
-    whenModal([&](QWidget *dialog) {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(dialog);
-        if (!preview) {
-            dialog->close();
+    whenModal([&](QWidget *preview) {
+        auto *print = preview->findChild<QPushButton *>("btnprint");
+        if (!print) {
+            preview->close();
             return;
         }
-        whenModal([&](QWidget *next) {
+        whenModal([&, preview](QWidget *next) {
             if (qobject_cast<QPrintDialog *>(next)) {
                 if (auto *printers = next->findChild<QComboBox *>("printers"))
                     printer = printers->currentText();
@@ -637,13 +627,7 @@ void TestPrinting::withoutPrintersThePdfIsOffered()
             next->close();   // cancelled: the preview stays
             QTimer::singleShot(0, preview, &QWidget::close);
         });
-        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-        for (QAction *a : preview->findChild<QToolBar *>()->actions())
-            if (a->text() == printText) {
-                a->trigger();
-                return;
-            }
-        preview->close();
+        mouseClick(print, Qt::LeftButton);
     });
     action("mnuprint")->trigger();
     QTRY_VERIFY(!QApplication::activeModalWidget());

@@ -1,18 +1,14 @@
 #include "app/CalendarPrint.h"
 
 #include "app/MonthView.h"
+#include "app/PrintPreview.h"
 #include "calendar/Captions.h"
 #include "components/MessageBoxes.h"
 #include "document/OpenCalendar.h"
 
-#include <QBoxLayout>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -89,42 +85,27 @@ void CalendarPrint::exec(QWidget *parent) const
         printer.setOutputFileName(suggestedPdf(monthName));
     }
 
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
+    // The ranges' captions in Range's order.
+    PrintPreview preview(&printer,
+                         {QStringLiteral("月（%1）").arg(YearMonthText(m_year.year, m_month)),
+                          QStringLiteral("年（%1年の12か月を1ページに）").arg(m_year.year)},
+                         parent);
     preview.setWindowTitle(QStringLiteral("印刷 - %1").arg(m_year.calendarName));
-    // A row of its own over the tool bar, which hides what does not fit.
-    auto *row = new QWidget(&preview);
-    auto *caption = new QLabel(QStringLiteral("印刷する範囲(&H):"), row);
-    caption->setAccessibleName(QStringLiteral("印刷する範囲"));
-    auto *cboxprintrange = new QComboBox(row);
-    cboxprintrange->setObjectName(QStringLiteral("cboxprintrange"));
-    cboxprintrange->addItem(QStringLiteral("月（%1）").arg(YearMonthText(m_year.year, m_month)), int(Range::Month));
-    cboxprintrange->addItem(QStringLiteral("年（%1年の12か月を1ページに）").arg(m_year.year), int(Range::Year));
-    cboxprintrange->setAccessibleName(QStringLiteral("印刷する範囲"));
-    caption->setBuddy(cboxprintrange);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(6, 2, 6, 2);
-    rowLayout->addWidget(caption);
-    rowLayout->addWidget(cboxprintrange);
-    rowLayout->addStretch();
-    if (auto *layout = qobject_cast<QBoxLayout *>(preview.layout()))
-        layout->insertWidget(0, row);
-    auto range = [cboxprintrange] { return Range(cboxprintrange->currentData().toInt()); };
+    auto range = [&preview] { return Range(preview.range()); };
 
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
+    QObject::connect(&preview, &PrintPreview::paintRequested, &preview, [&](QPrinter *target) {
         if (!print(*target, range()))
             MessageBoxes::error(&preview, target->outputFormat() == QPrinter::PdfFormat
                                                   ? QStringLiteral("PDF ファイル「%1」を書き出せませんでした。")
                                                             .arg(QDir::toNativeSeparators(target->outputFileName()))
                                                   : QStringLiteral("印刷を始められませんでした。"));
     });
-    QObject::connect(cboxprintrange, &QComboBox::currentIndexChanged, &preview, [&] {
+    QObject::connect(&preview, &PrintPreview::rangeChanged, &preview, [&] {
         const bool year = range() == Range::Year;
         printer.setDocName(year ? yearName : monthName);
         if (outputFile().isEmpty() && printer.outputFormat() == QPrinter::PdfFormat)
             printer.setOutputFileName(suggestedPdf(year ? yearName : monthName));
-        if (auto *pages = preview.findChild<QPrintPreviewWidget *>())
-            pages->updatePreview();
+        preview.updatePages();
     });
     // A page printed into a file: say where it went.
     if (preview.exec() == QDialog::Accepted && printer.outputFormat() == QPrinter::PdfFormat

@@ -193,6 +193,24 @@ class Checks:
                 return heard
         return None
 
+    def heard(self, pattern, seconds=1.5):
+        """Whether something Orca spoke since the last keys matches `pattern` within `seconds`."""
+        rx = re.compile(pattern)
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if any(rx.search(line) for line in self.spoken_since_mark()):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def tab_until(self, what, pattern, most=10):
+        """Tab, up to `most` times, until Orca speaks a line matching `pattern`."""
+        for _ in range(most):
+            self.keys("Tab")
+            if self.heard(pattern):
+                break
+        return self.expect(what, pattern, seconds=0.5)
+
     def expect_first(self, what, pattern, seconds=3.0):
         """The first thing Orca spoke since the last keys matches `pattern`."""
         rx = re.compile(pattern)
@@ -322,6 +340,15 @@ def script(checks, session, window):
     else:
         checks.failures.append("Tab reaches a link in the help")
         print("FAIL  Tab reaches a link in the help")
+    checks.keys("Escape")
+    focus_window(session, window)
+
+    # The print preview (印刷..., Ctrl+P) opens on the range, said with the entry
+    # chosen; Tab reaches 印刷 as a button.
+    checks.keys("ctrl+p", settle=1.0)
+    checks.expect("the print preview opens on the range", "^印刷する範囲")
+    checks.expect("the range is heard with the month chosen", r"^月（\d+年\d+月）")
+    checks.tab_until("Tab reaches the print button", r"^印刷(?!する).*(ボタン|push button)")
     checks.keys("Escape")
     focus_window(session, window)
 
