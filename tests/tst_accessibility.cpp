@@ -31,6 +31,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -185,6 +188,7 @@ private slots:
     void everyControlNamed();
     void spinners();
     void listBoxValues();
+    void restoreRowTold();
     void aboutLinkByKeyboard();
     void helpLinksByKeyboard();
     void printPreviewByKeyboard();
@@ -674,6 +678,30 @@ void TestAccessibility::listBoxValues()
     QCOMPARE(accessible(mark)->text(QAccessible::Value), QStringLiteral("まる"));
     mark->setCurrentIndex(1);
     QCOMPARE(accessible(mark)->text(QAccessible::Value), QStringLiteral("ばつ"));
+}
+
+// The restore list: its current row is told when the list gets the focus
+// (readers otherwise say "tree" alone), each count with its mark in words.
+void TestAccessibility::restoreRowTold()
+{
+    writeMarked();
+    QVERIFY(QDir().mkpath(folder() + "backup/2026-03-01"));
+    QVERIFY(QFile::copy(file("A"), folder() + "backup/2026-03-01/A.hsd"));
+    QVERIFY(openWindow());
+    QStringList row;
+    whenModal([&row](QWidget *dialog) {
+        auto *list = dialog->findChild<QTreeWidget *>("lvbackups");
+        QTRY_VERIFY(list->hasFocus());
+        QTRY_VERIFY(!toldOf(QAccessible::Focus, QAccessible::Cell).isEmpty()
+                    || !toldOf(QAccessible::Focus, QAccessible::TreeItem).isEmpty());
+        QAccessibleTableInterface *table = accessible(list)->tableInterface();
+        for (int column = 0; column < 4; ++column)
+            row << table->cellAt(0, column)->text(QAccessible::Name);
+        keyClick(dialog, Qt::Key_Escape);
+    });
+    told().clear();
+    window()->findChild<QAction *>("mnurestore")->trigger();
+    QCOMPARE(row, (QStringList{"2026年3月1日", "まる 2", "ばつ 1", "さんかく 1"}));
 }
 
 void TestAccessibility::spinners()

@@ -355,11 +355,16 @@ void TestLinks::hostileBackupCannotBeRestored()
     const QStringList rows = restoreRows([&](QWidget *dialog) {
         auto *list = dialog->findChild<QTreeWidget *>("lvbackups");
         auto *button = dialog->findChild<QPushButton *>("btnrestore");
-        // What a screen reader reads of each row: its first cell, the whole row in words.
+        // What a screen reader reads of each row: its cells one after another,
+        // the counts with their marks in words.
         if (QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(list)->tableInterface())
-            for (int row = 0; row < 2; ++row)
-                if (QAccessibleInterface *cell = table->cellAt(row, 0))
-                    said << cell->text(QAccessible::Name);
+            for (int row = 0; row < 2; ++row) {
+                QStringList cells;
+                for (int column = 0; column < 4; ++column)
+                    if (QAccessibleInterface *cell = table->cellAt(row, column); cell && !cell->text(QAccessible::Name).isEmpty())
+                        cells << cell->text(QAccessible::Name);
+                said << cells.join(' ');
+            }
         list->setCurrentItem(list->topLevelItem(1));
         onForGood = button->isEnabled();
         list->setCurrentItem(list->topLevelItem(0));

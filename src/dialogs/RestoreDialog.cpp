@@ -17,6 +17,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
+#include <QEvent>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +61,7 @@ TRestoreDialog::TRestoreDialog(OpenCalendar &calendar, QWidget *parent)
     lblinfo->setBuddy(lvbackups);
     connect(lvbackups, &QTreeWidget::itemActivated, this, [this] { btnrestoreClick(); });
     connect(lvbackups, &QTreeWidget::currentItemChanged, this, [this] { updateRestoreButton(); });
+    lvbackups->installEventFilter(this);
 
     btnrestore = new QPushButton(QStringLiteral("復元(&R)"), this);
     btnrestore->setObjectName(QStringLiteral("btnrestore"));
@@ -118,12 +122,14 @@ void TRestoreDialog::listBackups()
             measure(column, columns[column]);
         auto *item = new QTreeWidgetItem(lvbackups, columns);
         item->setData(0, Qt::UserRole, !problem);
-        // A screen reader reads the row's first cell: the whole row, in words.
-        item->setData(0, Qt::AccessibleTextRole,
-                      problem ? columns[0] + QLatin1Char(' ') + columns[1]
-                              : QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                                        .arg(columns[0], MarkWord(Maru), columns[1], MarkWord(Batu), columns[2],
-                                             MarkWord(Sankaku), columns[3]));
+        // A screen reader reads the whole row, cell after cell: each count says
+        // its mark in words ("2026年12月12日 まる 3 ばつ 0 さんかく 1").
+        if (!problem) {
+            const Mark marks[] = {Maru, Batu, Sankaku};
+            for (int column = 1; column < 4; ++column)
+                item->setData(column, Qt::AccessibleTextRole,
+                              MarkWord(marks[column - 1]) + QLatin1Char(' ') + columns[column]);
+        }
         if (problem) {
             item->setToolTip(1, QStringLiteral("このバックアップは読めないため、復元できません（%1）。").arg(*problem));
         } else {
@@ -147,6 +153,24 @@ void TRestoreDialog::listBackups()
     }
     updateRestoreButton();
     lvbackups->setFocus();
+}
+
+bool TRestoreDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // A reader hears a row when it becomes current with the focus in the list,
+    // and the list alone when the focus comes to it: its current row is made
+    // current again once the focus is in.
+    if (watched == lvbackups && event->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, this, [this] {
+            QTreeWidgetItem *item = lvbackups->currentItem();
+            if (!item || !lvbackups->hasFocus())
+                return;
+            const QSignalBlocker quiet(lvbackups);
+            lvbackups->setCurrentItem(nullptr);
+            lvbackups->setCurrentItem(item);
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TRestoreDialog::currentIsRestorable() const

@@ -21,6 +21,9 @@ class TRestoreDialog : public QDialog
 {
     Q_OBJECT
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 public:
     TRestoreDialog(OpenCalendar &calendar, QWidget *parent = nullptr);
 

@@ -112,7 +112,8 @@ class Session:
                    "runpy.run_path(shutil_which, run_name='__main__')\n").replace("shutil_which", repr(shutil.which("orca")))
         with open(shutil.which("orca")) as script:
             interpreter = script.readline()[2:].split()
-        self.start([*interpreter, "-c", wrapper, "--replace", "-u", prefs, "--debug-file", self.log],
+        # Never --replace: it would end the user's own screen reader.
+        self.start([*interpreter, "-c", wrapper, "-u", prefs, "--debug-file", self.log],
                    stdout=open(os.path.join(self.root, "orca.stdout"), "w"), stderr=subprocess.STDOUT)
         self.wait_for(lambda: os.path.exists(self.log) and "SPEECH OUTPUT" in self.read(0)[0], "Orca to speak", 60)
 
@@ -260,6 +261,12 @@ def main():
         return 2
     if missing_tools():
         print("skipped: missing " + ", ".join(missing_tools()))
+        return 77
+    # Orca refuses to start beside another of the same user (a real one on the
+    # desktop); ours runs as python3 and is not counted.
+    if shutil.which("pgrep") and subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                                capture_output=True).stdout.strip():
+        print("skipped: a screen reader of this user is running already")
         return 77
     program = os.path.abspath(sys.argv[1])
     keep = "--keep" in sys.argv or "--explore" in sys.argv
