@@ -70,7 +70,8 @@ inline void paintWithSettings(const ProgramSettings &s)
         for (int col = 0; col < 7; ++col)
             cells.paintHeader(p, rect, col);
         for (int mark = 0; mark < 5; ++mark) {
-            DayCellState cell{mark == 4 ? 0 : 31, mark % 2 == 0, std::uint8_t(mark), true, true, mark == 3, mark == 2};
+            DayCellState cell{mark == 4 ? 0 : 31, mark % 2 == 0, std::uint8_t(mark), true, true, mark == 3, mark == 2,
+                              false, mark == 1};
             cells.paintDay(p, rect, cell);
         }
 

@@ -244,8 +244,10 @@ void TestDialogs::settingsOkOnFirstStartWritesEveryKey()
     QCOMPARE(keys("backcolor"), (QStringList{"youbiholiday", "youbiweekday", "dayholiday", "dayweekday", "yohaku", "maru",
                                              "batu", "sankaku", "linewidth"}));
     QCOMPARE(keys("today"), (QStringList{"set", "color", "width"}));
-    QCOMPARE(keys("hibi"), (QStringList{"holidays"}));
+    QCOMPARE(keys("hibi"), (QStringList{"holidays", "saturday", "saturdaycolor"}));
     QCOMPARE(ini.readString("hibi", "holidays", QString()), QStringLiteral("0"));
+    QCOMPARE(ini.readString("hibi", "saturday", QString()), QStringLiteral("0"));
+    QCOMPARE(ini.readString("hibi", "saturdaycolor", QString()), QStringLiteral("clBlue"));
     QCOMPARE(ini.readString("dayfont", "holidaycolor", QString()), QStringLiteral("clRed"));
     QCOMPARE(ini.readString("pos", "color", QString()), QStringLiteral("$00FFA64D"));
     QCOMPARE(ini.readString("youbifont", "name", QString()), QStringLiteral("ＭＳ Ｐゴシック"));
@@ -728,7 +730,7 @@ void TestDialogs::settingsCaptionsFit()
                 ++checked;
             }
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-            QVERIFY(checked >= 15);
+            QVERIFY(checked >= (page < 2 ? 15 : 5));   // the third page holds our few options
             QVERIFY(savePicture(s, QStringLiteral("settings-%1-scale%2").arg(page + 1).arg(s->devicePixelRatio())));
         }
     }, false);

@@ -1,11 +1,12 @@
 // The holidays of the month view as a user meets them: the choice of rules in the
 // settings dialog, the holiday colours it gives the days, and the names that show
-// when the pointer rests on a day.
+// when the pointer rests on a day; Saturdays in their own colour beside them.
 #include "WindowTest.h"
 
 #include "settings/IniFile.h"
 #include "dialogs/settei.h"
 
+#include <QCheckBox>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,25 +29,27 @@ private slots:
     void toolTips();
     void toolTipOfARestingPointer();
     void toolTipLeavesWithItsMonth();
+    void saturdaysInTheirColour();
 
 private:
-    // Opens the settings dialog on its second page, runs `operate` and closes it
-    // with OK or Cancel.
-    void withHolidayPage(const std::function<void(QWidget *page)> &operate, bool ok);
-    // Whether the day of the month shown has its number in the holiday colour (red).
-    bool drawnAsHoliday(int day) const;
+    // Opens the settings dialog on a page (the second: the holiday rules), runs
+    // `operate` and closes it with OK or Cancel.
+    void withHolidayPage(const std::function<void(QWidget *page)> &operate, bool ok, int tab = 1);
+    // Whether the day of the month shown has pixels of `color` in its cell (the
+    // holiday colour, red, by default).
+    bool drawnAsHoliday(int day, const QColor &color = Qt::red) const;
     // What a tool tip shows after the pointer rested on the day, as Qt asks the grid.
     QString restOn(int day) const;
 };
 
-void TestHolidayView::withHolidayPage(const std::function<void(QWidget *page)> &operate, bool ok)
+void TestHolidayView::withHolidayPage(const std::function<void(QWidget *page)> &operate, bool ok, int tab)
 {
     bool ran = false;
     whenModal([&](QWidget *dialog) {
         auto *tabs = dialog->findChild<QTabWidget *>("PageControl1");
         QTabBar *bar = tabs->tabBar();
-        mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        QTRY_COMPARE(tabs->currentIndex(), 1);
+        mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QTRY_COMPARE(tabs->currentIndex(), tab);
         operate(tabs->currentWidget());
         ran = true;
         mouseClick(dialog->findChild<QPushButton *>(ok ? "btnok" : "btncancel"), Qt::LeftButton);
@@ -55,14 +58,14 @@ void TestHolidayView::withHolidayPage(const std::function<void(QWidget *page)> &
     QVERIFY(ran);
 }
 
-bool TestHolidayView::drawnAsHoliday(int day) const
+bool TestHolidayView::drawnAsHoliday(int day, const QColor &color) const
 {
     const QImage image = monthGrid()->grab().toImage();
     const GridCell c = CellOfDay(window()->calendar().DisplayYear(), window()->calendar().DisplayMonth(), day);
     const QRect r = monthGrid()->cellRect(c.col, c.row).toRect();
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if (image.pixelColor(x, y) == QColor(Qt::red))
+            if (image.pixelColor(x, y) == color)
                 return true;
     return false;
 }
@@ -212,6 +215,28 @@ void TestHolidayView::toolTipLeavesWithItsMonth()
     keyClick(monthGrid(), Qt::Key_PageUp);
     QCOMPARE(window()->calendar().DisplayMonth(), 12);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+// Saturdays' numbers in blue once the option is on, a holiday on a Saturday still
+// red; other days and Sundays as before. Kept in the settings file's own section.
+void TestHolidayView::saturdaysInTheirColour()
+{
+    SetFixedToday(YearMonthDay16{2025, 5, 20});   // 3 May 2025: a Saturday and a holiday
+    QVERIFY(openWindow());
+    QVERIFY(!drawnAsHoliday(10, Qt::blue));
+    withHolidayPage([](QWidget *page) {
+        auto *option = page->findChild<QCheckBox *>("chksaturday");
+        QVERIFY(option);
+        mouseClick(option, Qt::LeftButton);
+        QVERIFY(option->isChecked());
+    }, true, 2);
+    QCOMPARE(IniFile::load(iniPath()).readString("hibi", "saturday", QString()), QStringLiteral("1"));
+    QTRY_VERIFY(drawnAsHoliday(10, Qt::blue));   // a plain Saturday
+    QVERIFY(drawnAsHoliday(17, Qt::blue));
+    QVERIFY(drawnAsHoliday(3) && !drawnAsHoliday(3, Qt::blue));   // Constitution Day
+    QVERIFY(!drawnAsHoliday(9, Qt::blue));   // Friday
+    QVERIFY(!drawnAsHoliday(11, Qt::blue) && drawnAsHoliday(11));   // Sunday
+    QVERIFY(savePicture(window(), "saturdays-blue"));
 }
 
 QTEST_MAIN(TestHolidayView)

@@ -181,7 +181,7 @@ void TestSettings::appearanceWriteOrder()
             "\r\n[nenfont]\r\nsize=18\r\ncolor=clBlack\r\nname=ＭＳ Ｐゴシック\r\n"
             "stylebold=1\r\nstyleitalic=0\r\nstyleuline=0\r\nstylesout=0\r\n"
             "\r\n[today]\r\nset=1\r\ncolor=clBlue\r\nwidth=5\r\n"
-            "\r\n[hibi]\r\nholidays=0\r\n");
+            "\r\n[hibi]\r\nholidays=0\r\nsaturday=0\r\nsaturdaycolor=clBlue\r\n");
     QCOMPARE(ini.toBytes(), cp932(expected));
 }
 

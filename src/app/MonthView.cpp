@@ -231,6 +231,7 @@ void MonthView::dg1DrawCell(QPainter &painter, int col, int row, const CellRect 
     DayCellState cell;
     cell.day = day.day;
     cell.holiday = day.holiday;
+    cell.saturday = day.saturday;
     cell.mark = m_calendar.YearMarks().at(m_calendar.DisplayMonth(), col, row);
     cell.today = m_layout.todayCell == GridCell{col, row};
     cell.focus = day.day != 0 && day.day == m_focusDay && dg1->hasFocus();

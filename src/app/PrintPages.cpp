@@ -309,6 +309,7 @@ void PrintPages::paintGrid(QPainter &painter, const DayCellPainter &cells, const
                 const DayCell &day = grid.layout.at(col, row);
                 cell.day = day.day;
                 cell.holiday = day.holiday;
+                cell.saturday = day.saturday;
                 cell.mark = year.marks.at(grid.month, col, row);
                 cell.today = grid.layout.todayCell == GridCell{col, row};
                 cell.notLoaded = !year.loaded;

@@ -630,8 +630,9 @@ void TForm1::mnuallClick()
 BulkLook TForm1::bulkLook() const
 {
     const DayCellPainter &painter = m_view->cellPainter();
+    const Appearance &look = settings().appearance;
     return {cbox1->height(), m_nameBar->listPointSize(), dg1->defaultColWidth(), painter.markColors(),
-            painter.markLineWidth()};
+            painter.markLineWidth(), look.SaturdayColorOn ? ToQColor(look.SaturdayColor) : QColor()};
 }
 
 hibi::MonthLayout TForm1::monthLayout(int year, int month) const

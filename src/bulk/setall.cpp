@@ -185,7 +185,10 @@ void Tfrmall::prepareDatePopup()
     QTextCharFormat holiday = calendar->weekdayTextFormat(Qt::Sunday);
     holiday.setForeground(QColor(Qt::red));
     calendar->setWeekdayTextFormat(Qt::Sunday, holiday);
-    calendar->setWeekdayTextFormat(Qt::Saturday, calendar->weekdayTextFormat(Qt::Monday));
+    QTextCharFormat saturday = calendar->weekdayTextFormat(Qt::Monday);
+    if (m_look.saturday.isValid())
+        saturday.setForeground(m_look.saturday);   // a holiday's date format still wins
+    calendar->setWeekdayTextFormat(Qt::Saturday, saturday);
     // The heading reads as a Japanese date does, 2027年1月, not "1月 2027": the
     // year's button goes before the month's and says 年.
     if (auto *bar = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"))) {

@@ -31,6 +31,7 @@ struct BulkLook
     int markColumnWidth = 0;
     MarkColors marks;
     int markLineWidth = 0;
+    QColor saturday;   // Saturdays' numbers in the date's pop-up calendar; invalid: as other days
 };
 
 // What the bulk-input window needs from the window that opens it, besides the

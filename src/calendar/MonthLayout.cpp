@@ -3,6 +3,8 @@
 #include "calendar/Captions.h"
 #include "calendar/HolidayLaw.h"
 
+#include <chrono>
+
 namespace hibi {
 
 MonthLayout LayoutMonthGrid(int year, int month, YearMonthDay16 today, const HolidayTable &holidays,
@@ -25,6 +27,9 @@ MonthLayout LayoutMonthGrid(int year, int month, YearMonthDay16 today, const Hol
     auto place = [&](int col, int row) {
         ++day;
         layout.at(col, row).day = day;
+        // By the day's weekday, not by its column.
+        layout.at(col, row).saturday =
+                std::chrono::weekday(std::chrono::sys_days(std::chrono::year(year) / month / day)) == std::chrono::Saturday;
         if (byTable)
             table.ClassifyDay(layout, day, col, row);   // records today's cell too
         else if (today == YearMonthDay16{year, month, day})

@@ -14,6 +14,7 @@ struct DayCell
 {
     int day = 0;            // 0: the cell holds no day
     bool holiday = false;   // drawn in holiday colours
+    bool saturday = false;  // drawn in the Saturday colour when the look has one (a holiday's win)
     QString holidayName;    // shown when the pointer rests on the day; empty on a plain Sunday
     friend bool operator==(const DayCell &, const DayCell &) = default;
 };

@@ -90,6 +90,7 @@ void DayCellPainter::setLook(const Appearance &a)
     m_headerBack[1] = ToQColor(a.YoubiHolidayBack);
     m_dayText[0] = QPen(ToQColor(a.DayFont.WeekdayColor));
     m_dayText[1] = QPen(ToQColor(a.DayFont.HolidayColor));
+    m_dayText[2] = a.SaturdayColorOn ? QPen(ToQColor(a.SaturdayColor)) : m_dayText[0];
     m_dayBack[0] = ToQColor(a.DayWeekdayBack);
     m_dayBack[1] = ToQColor(a.DayHolidayBack);
     m_yohaku = ToQColor(a.YohakuBack);
@@ -98,6 +99,7 @@ void DayCellPainter::setLook(const Appearance &a)
                       Qt::MiterJoin);
     m_focusPens[int(FocusColor::Weekday)] = QPen(m_dayText[0].color(), 2, Qt::DotLine, Qt::FlatCap);
     m_focusPens[int(FocusColor::Holiday)] = QPen(m_dayText[1].color(), 2, Qt::DotLine, Qt::FlatCap);
+    m_focusPens[int(FocusColor::Saturday)] = QPen(m_dayText[2].color(), 2, Qt::DotLine, Qt::FlatCap);
     setMarks({ToQColor(a.MaruColor), ToQColor(a.BatuColor), ToQColor(a.SankakuColor)}, a.MarkLineWidth);
     layOutTexts();
 }
@@ -157,7 +159,7 @@ void DayCellPainter::paintDay(QPainter &painter, const CellRect &rect, const Day
     if (cell.day != 0) {
         useFont(painter, m_dayFont);
         painter.fillRect(r, m_dayBack[holiday]);
-        painter.setPen(m_dayText[holiday]);
+        painter.setPen(m_dayText[holiday ? 1 : cell.saturday ? 2 : 0]);
         drawCentred(painter, rect, number);
     } else {
         painter.fillRect(r, m_yohaku);
@@ -185,7 +187,8 @@ void DayCellPainter::paintDay(QPainter &painter, const CellRect &rect, const Day
         painter.drawPolygon(frame, 4);
     }
     if (cell.focus)
-        paintFocus(painter, rect, cell.holiday ? FocusColor::Holiday : FocusColor::Weekday);
+        paintFocus(painter, rect,
+                   cell.holiday ? FocusColor::Holiday : cell.saturday ? FocusColor::Saturday : FocusColor::Weekday);
     if (cell.notLoaded)
         painter.fillRect(r, m_notLoadedBrush);
     // A picked end of a range covers everything.

@@ -39,6 +39,7 @@ struct DayCellState
     bool notLoaded = false;   // hatched: the year could not be read
     bool highlighted = false; // a picked end of a range: covers everything
     bool note = false;        // a corner folded down, under the mark
+    bool saturday = false;    // the Saturday colour, when the look has one; holiday colours win
 };
 
 // How far inside its cell the keyboard's dotted frame runs.
@@ -80,7 +81,7 @@ public:
     // The frame of the keyboard's cell: a dotted line inside the cell, apart from
     // the today frame on its edge, in the day's text colour or, on cells without
     // day colours, in black.
-    enum class FocusColor { Weekday, Holiday, Plain };
+    enum class FocusColor { Weekday, Holiday, Plain, Saturday };
     void paintFocus(QPainter &painter, const CellRect &rect, FocusColor color) const;
 
 private:
@@ -90,7 +91,7 @@ private:
     QFont m_dayFont;
     QPen m_headerText[2];   // weekday, holiday
     QColor m_headerBack[2];
-    QPen m_dayText[2];
+    QPen m_dayText[3];      // weekday, holiday, Saturday (the weekday's when the look has none)
     QColor m_dayBack[2];
     QColor m_yohaku;
     bool m_todayOn = false;
@@ -99,7 +100,7 @@ private:
     int m_markLineWidth = 1;
     bool m_marksInSquare = false;
     std::array<QPen, 4> m_markPens;
-    QPen m_focusPens[3];      // weekday, holiday, plain
+    QPen m_focusPens[4];      // weekday, holiday, plain, Saturday
     QBrush m_notLoadedBrush;
     QBrush m_noteBrush;
     // The weekdays' letters and the days' numbers, laid out in their fonts.

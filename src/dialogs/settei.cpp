@@ -11,6 +11,7 @@
 
 #include <QColorDialog>
 #include <QFrame>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -145,6 +146,10 @@ Tfrmsettei::Tfrmsettei(SettingsDialogHost *host, QWidget *parent)
     page2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(page1, QStringLiteral("カレンダー（1）"));
     PageControl1->addTab(page2, QStringLiteral("カレンダー（2）"));
+    // Our own page: how Japanese calendars are read, beyond the described look.
+    auto *page3 = new QWidget;
+    page3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(page3, QStringLiteral("暦の表示"));
 
     for (int n = 1; n <= 10; ++n) {
         auto *b = new TButtonEx;
@@ -178,6 +183,7 @@ Tfrmsettei::Tfrmsettei(SettingsDialogHost *host, QWidget *parent)
     }
     buildPage1(page1);
     buildPage2(page2);
+    buildPage3(page3);
     // Where the fonts in use made the pages' contents taller than the pages, the
     // pages grow, and the dialog and its buttons with them.
     const int grow = std::max(0, std::max(contentsBottom(page1), contentsBottom(page2)) + 3 - pageHeight(PageControl1));
@@ -352,6 +358,53 @@ void Tfrmsettei::buildPage2(QWidget *page)
     connect(radiholtable, &QRadioButton::clicked, this, &Tfrmsettei::radiholClick);
     connect(radihollaw, &QRadioButton::clicked, this, &Tfrmsettei::radiholClick);
     lowerBelowTitle(holidays, 16);
+
+}
+
+void Tfrmsettei::buildPage3(QWidget *page)
+{
+    // Saturdays as Japanese calendars print them: their numbers in a colour,
+    // a holiday on a Saturday still in the holiday colour.
+    QGroupBox *saturday = group(page, "GroupBox8", QStringLiteral("土曜日"), QRect(16, 16, 233, 73));
+    chksaturday = new QCheckBox(QStringLiteral("日付に色を付ける(&S)"), saturday);
+    chksaturday->setObjectName(QStringLiteral("chksaturday"));
+    chksaturday->setAccessibleName(QStringLiteral("土曜日の日付に色を付ける"));
+    chksaturday->setGeometry(16, 16, 201, 21);
+    cboxsaturday = new ColorBox(saturday);
+    cboxsaturday->setObjectName(QStringLiteral("cboxsaturday"));
+    cboxsaturday->setAccessibleName(QStringLiteral("土曜日の日付の色"));
+    label(saturday, QStringLiteral("色"), 32, 44, 13)->setBuddy(cboxsaturday);
+    cboxsaturday->setGeometry(56, 40, 105, 22);
+    connect(chksaturday, &QCheckBox::toggled, this, [this](bool on) {
+        m_work.SaturdayColorOn = on;
+        cboxsaturday->setEnabled(on);
+        repaintPreviews();
+    });
+    connect(cboxsaturday, &ColorBox::colorChanged, this, [this](Color c) {
+        m_work.SaturdayColor = c;
+        repaintPreviews();
+    });
+    lowerBelowTitle(saturday, 16);
+
+    // A week in the working look, Sunday to Saturday.
+    dg4 = new DrawGrid(page);
+    dg4->setObjectName(QStringLiteral("dg4"));
+    dg4->setAccessibleName(QStringLiteral("1週間の見本"));
+    dg4->setGeometry(16, 104, 233, 57);
+    dg4->setColCount(7);
+    dg4->setRowCount(2);
+    dg4->setFixedRows(1);
+    dg4->setDrawCell([this](QPainter &p, int col, int row, const CellRect &r) {
+        if (row == 0) {
+            m_painter.paintHeader(p, r, col);
+            return;
+        }
+        DayCellState cell;
+        cell.day = col + 5;
+        cell.holiday = col == 0;
+        cell.saturday = col == 6;
+        m_painter.paintDay(p, r, cell);
+    });
 }
 
 int Tfrmsettei::dayRowHeight() const
@@ -379,6 +432,10 @@ void Tfrmsettei::FormShow()
     dg2->setDefaultColWidth(m_host->dayColumnWidth());
     dg3->setDefaultRowHeight(dg2->defaultRowHeight());
     dg3->setDefaultColWidth(dg2->defaultColWidth());
+    // The week fits its box: as wide as the box allows, as tall as two rows.
+    dg4->setDefaultRowHeight(dg2->defaultRowHeight());
+    dg4->setDefaultColWidth((dg4->width() - 2 * dg4->frameWidth() - 6) / 7);
+    dg4->resize(dg4->width(), dg4->rowHeight(0) + dg4->defaultRowHeight() + 2 * dg4->frameWidth() + 2);
     showNenSample();
     m_colorBoxes[1]->setSelected(w.YoubiFont.HolidayColor);
     m_colorBoxes[2]->setSelected(w.YoubiFont.WeekdayColor);
@@ -397,6 +454,9 @@ void Tfrmsettei::FormShow()
     }
     sedit2->setValue(w.TodayLineWidth);
     (w.HolidayLaw ? radihollaw : radiholtable)->setChecked(true);
+    cboxsaturday->setSelected(w.SaturdayColor);
+    chksaturday->setChecked(w.SaturdayColorOn);
+    cboxsaturday->setEnabled(w.SaturdayColorOn);
     repaintPreviews();
 }
 
@@ -415,6 +475,7 @@ void Tfrmsettei::repaintPreviews()
     m_painter.setLook(m_work);
     dg2->viewport()->update();
     dg3->viewport()->update();
+    dg4->viewport()->update();
 }
 
 // ---- Editing -------------------------------------------------------------
@@ -560,6 +621,7 @@ void Tfrmsettei::previewCell(QPainter &painter, int col, int row, const CellRect
     DayCellState cell;
     cell.day = marks ? kDays[row - 1][col] : col + 1;
     cell.holiday = col == 0;
+    cell.saturday = col == 6;   // the previews' weeks start on a Sunday
     cell.mark = marks && row <= 3 && cell.day != 0 ? std::uint8_t(row) : std::uint8_t(0);
     cell.today = !marks;
     m_painter.paintDay(painter, rect, cell);

@@ -11,6 +11,7 @@ class QColorDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QCheckBox;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -73,6 +74,7 @@ private:
     void FormShow();
     void buildPage1(QWidget *page);
     void buildPage2(QWidget *page);
+    void buildPage3(QWidget *page);
     Color &colorOfButton(int number);
     void previewCell(QPainter &painter, int col, int row, const CellRect &rect, bool marks);
     void showNenSample();
@@ -89,6 +91,7 @@ private:
     QTabWidget *PageControl1;
     DrawGrid *dg2;
     DrawGrid *dg3;
+    DrawGrid *dg4;   // a week, for the Saturday colour
     std::array<TButtonEx *, 11> m_colorButtons{};   // colorbtn_1 .. colorbtn_10 at 1 .. 10
     std::array<ColorBox *, 6> m_colorBoxes{};       // ColorBox1 .. ColorBox5 at 1 .. 5
     QSpinBox *sedit1;
@@ -97,6 +100,8 @@ private:
     QRadioButton *radib1off;
     QRadioButton *radiholtable;   // the fixed table's holidays
     QRadioButton *radihollaw;     // the public-holiday law's
+    QCheckBox *chksaturday;       // Saturdays' numbers in their own colour
+    ColorBox *cboxsaturday;
     QLabel *Label8;
     QFrame *Panel1;
     QLabel *lblnen;

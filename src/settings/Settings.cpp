@@ -78,6 +78,8 @@ const SettingsKey kKeys[] = {
     {kDialog, "today", "width", "5", &at<&S::appearance, &A::TodayLineWidth>},
     // Our own key, after the keys the Windows version writes: which holiday rules.
     {kDialog, "hibi", "holidays", "0", &at<&S::appearance, &A::HolidayLaw>},
+    {kDialog, "hibi", "saturday", "0", &at<&S::appearance, &A::SaturdayColorOn>},
+    {kDialog, "hibi", "saturdaycolor", "clBlue", &at<&S::appearance, &A::SaturdayColor>},
 
     {kBulk, "posb", "top", "100", &at<&S::bulkBounds, &WindowBounds::top>},
     {kBulk, "posb", "left", "200", &at<&S::bulkBounds, &WindowBounds::left>},

@@ -65,6 +65,8 @@ struct Appearance
     Color TodayColor = 0;
     int TodayLineWidth = 0;
     bool HolidayLaw = false;   // the holidays of the public-holiday law instead of the fixed table
+    bool SaturdayColorOn = false;   // Saturdays' numbers in their own colour
+    Color SaturdayColor = 0;
     friend bool operator==(const Appearance &, const Appearance &) = default;
 };
 
