@@ -378,6 +378,14 @@ void TestAccessibility::markChangeIsTold()
     told().clear();
     keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(focusTold(), QStringList{"3月11日 水曜日 まる"});
+    // Undone in another month: it is shown again, its day with the year.
+    keyClick(monthGrid(), Qt::Key_End);
+    keyClick(monthGrid(), Qt::Key_Right);   // 1 April
+    keyClick(monthGrid(), Qt::Key_Space);
+    keyClick(monthGrid(), Qt::Key_PageUp);
+    told().clear();
+    keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(focusTold().value(0), QStringLiteral("2026年4月1日 水曜日 印なし"));
 }
 
 void TestAccessibility::monthChangeIsTold()
@@ -678,6 +686,9 @@ void TestAccessibility::listBoxValues()
     QCOMPARE(accessible(mark)->text(QAccessible::Value), QStringLiteral("まる"));
     mark->setCurrentIndex(1);
     QCOMPARE(accessible(mark)->text(QAccessible::Value), QStringLiteral("ばつ"));
+    // Its description says the runs of the mark chosen, heard with it.
+    QCOMPARE(accessible(mark)->text(QAccessible::Description),
+             QStringLiteral("2026年 最長連続 ばつ 1日（3月11日） 現在の連続 ばつ なし"));
 }
 
 // The restore list: its current row is told when the list gets the focus

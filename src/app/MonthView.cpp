@@ -161,7 +161,13 @@ void MonthView::shownChanged(bool yearReplaced)
     if (yearReplaced)
         m_toldNotLoaded = false;
     resetFocusDay();
-    m_sayYear = true;
+    // Another month or year: its first day heard says the year. The same month
+    // again (a file read anew, an undo in it) says the day as before.
+    const std::pair shown{m_calendar.DisplayYear(), m_calendar.DisplayMonth()};
+    if (shown != m_shownMonth) {
+        m_shownMonth = shown;
+        m_sayYear = true;
+    }
     LayoutMonth();
     dg1->focusCellMoved();
 }
@@ -175,7 +181,9 @@ void MonthView::markChanged(int month, int day)
     const GridCell cell = CellOfDay(m_calendar.DisplayYear(), month, day);
     dg1->viewport()->update(dg1->cellRect(cell.col, cell.row).toRect());
     dg1->cellNameChanged(cell.col, cell.row);
-    setFocusDay(day);   // an undone change shows where it happened
+    // An undone change shows where it happened; in a month just shown (the undo
+    // went there) the day says its year.
+    setFocusDay(day, m_sayYear);
 }
 
 void MonthView::todayChanged(const YearMonthDay16 &today)
@@ -198,13 +206,13 @@ void MonthView::resetFocusDay()
     m_focusDay = todaysMonth ? m_today.day : 1;
 }
 
-void MonthView::setFocusDay(int day)
+void MonthView::setFocusDay(int day, bool sayYear)
 {
     if (day == m_focusDay)
         return;
     updateDayCell(m_focusDay);   // the dotted frame leaves it
     m_focusDay = day;
-    m_sayYear = false;
+    m_sayYear = sayYear;
     updateDayCell(day);
     dg1->focusCellMoved();
 }

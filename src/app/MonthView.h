@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "calendar/Holidays.h"
 #include "calendar/MonthLayout.h"
 #include "components/DayCellPainter.h"
@@ -116,7 +118,7 @@ private:
     void resetFocusDay();
     void updateDayCell(int day);
     // The focus cell on `day`, screen readers told when it moved.
-    void setFocusDay(int day);
+    void setFocusDay(int day, bool sayYear = false);
     void moveFocus(int days);
     void keyMark(Mark mark);
     void pickRangeStart(int col, int row, int day);
@@ -142,6 +144,7 @@ private:
     // The focus day says its year until the focus moves in the month: a move
     // into another month or year is heard with it once.
     bool m_sayYear = true;
+    std::pair<int, int> m_shownMonth{0, 0};   // year and month last shown
     bool LeftHeld = false;
     bool RightHeld = false;
     bool m_toldNotLoaded = false;

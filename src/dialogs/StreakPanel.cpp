@@ -47,7 +47,6 @@ StreakPanel::StreakPanel(QWidget *parent)
         cboxstreak->addItem(MarkSign(std::uint8_t(mark)), int(mark));
         cboxstreak->setItemData(cboxstreak->count() - 1, MarkWord(mark), Qt::AccessibleTextRole);
     }
-    MakeSpokenCombo(cboxstreak);
     cboxstreak->setAccessibleName(QStringLiteral("連続日数を数える印"));
     cboxstreak->setToolTip(QStringLiteral("連続日数を数える印（↑↓で選ぶ）"));
     caption->setBuddy(cboxstreak);
@@ -69,6 +68,8 @@ StreakPanel::StreakPanel(QWidget *parent)
     layout->setColumnStretch(2, 1);
 
     connect(cboxstreak, &QComboBox::currentIndexChanged, this, &StreakPanel::showMark);
+    // After showMark: a reader hears the new mark with its runs.
+    MakeSpokenCombo(cboxstreak);
     showMark();
 }
 
@@ -99,6 +100,10 @@ void StreakPanel::showMark()
     lblcurrent->setText(DescribeRun(QStringLiteral("現在の連続"), sign, s.current, m_year));
     lbllongest->setAccessibleName(DescribeRun(QStringLiteral("最長連続"), word, s.longest, m_year));
     lblcurrent->setAccessibleName(DescribeRun(QStringLiteral("現在の連続"), word, s.current, m_year));
+    // The box says the runs of the mark chosen, heard as it changes.
+    cboxstreak->setAccessibleDescription(QStringLiteral("%1年 %2 %3")
+                                                 .arg(m_year)
+                                                 .arg(lbllongest->accessibleName(), lblcurrent->accessibleName()));
 }
 
 } // namespace hibi

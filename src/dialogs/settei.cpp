@@ -2,7 +2,9 @@
 
 #include "calendar/Captions.h"
 #include "calendar/Clock.h"
+#include "calendar/SpokenDay.h"
 #include "components/ColorBox.h"
+#include "storage/YearMarks.h"
 #include "components/CtrlsEx.h"
 #include "components/DayCellPainter.h"
 #include "components/DrawGrid.h"
@@ -219,13 +221,19 @@ void Tfrmsettei::buildPage1(QWidget *page)
 
     QGroupBox *marks = group(page, "GroupBox4", QStringLiteral("マーク"), QRect(200, 16, 81, 265));
     // Screen readers name each control by the label above it.
-    label(marks, QStringLiteral("○の色"), 16, 16, 13)->setBuddy(m_colorButtons[6]);
+    // Said with the mark in words.
+    auto markLabel = [&](const QString &text, Mark mark, int y, TButtonEx *button) {
+        QLabel *l = label(marks, text, 16, y, 13);
+        l->setBuddy(button);
+        l->setAccessibleName(MarkWord(mark) + QStringLiteral("の色"));
+    };
+    markLabel(QStringLiteral("○の色"), Maru, 16, m_colorButtons[6]);
     m_colorButtons[6]->setParent(marks);
     m_colorButtons[6]->setGeometry(8, 32, 57, 25);
-    label(marks, QStringLiteral("×の色"), 16, 72, 13)->setBuddy(m_colorButtons[7]);
+    markLabel(QStringLiteral("×の色"), Batu, 72, m_colorButtons[7]);
     m_colorButtons[7]->setParent(marks);
     m_colorButtons[7]->setGeometry(8, 88, 57, 25);
-    label(marks, QStringLiteral("△の色"), 16, 136, 13)->setBuddy(m_colorButtons[8]);
+    markLabel(QStringLiteral("△の色"), Sankaku, 136, m_colorButtons[8]);
     m_colorButtons[8]->setParent(marks);
     m_colorButtons[8]->setGeometry(8, 152, 57, 25);
     line(marks, QRect(8, 176, 57, 25), true);
