@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QDir>
@@ -799,6 +800,16 @@ void TestAccessibility::helpLinksByKeyboard()
     QVERIFY(text);
     int start = 0, end = 0;
     QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(), words);
+    // Lines are read as shown: a long paragraph comes a line at a time.
+    QTextBlock block = browser->textCursor().block();
+    while (block.isValid() && (!block.layout() || block.layout()->lineCount() < 2))
+        block = block.next();
+    QVERIFY(block.isValid());
+    const QString paragraph = block.text();
+    const QString line = text->textAtOffset(block.position(), QAccessible::LineBoundary, &start, &end);
+    QVERIFY2(paragraph.startsWith(line) && line.size() < paragraph.size(), qPrintable(line + " / " + paragraph));
+    const QString second = text->textAfterOffset(block.position(), QAccessible::LineBoundary, &start, &end);
+    QVERIFY2(!second.isEmpty() && paragraph.mid(line.size()).startsWith(second), qPrintable(second));
 }
 
 // The print preview from Ctrl+P by the keys alone: the focus starts on the

@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -237,7 +238,58 @@ public:
         return QString();
     }
 
+    // A line is a line as shown, not a whole paragraph: Down reads on.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        shownLine(offset, start, end);
+        return text(*start, *end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        int lineStart = 0, lineEnd = 0;
+        shownLine(offset, &lineStart, &lineEnd);
+        if (lineStart == 0) {
+            *start = *end = -1;
+            return QString();
+        }
+        shownLine(lineStart - 1, start, end);
+        return text(*start, *end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    {
+        if (type != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        int lineStart = 0, lineEnd = 0;
+        shownLine(offset, &lineStart, &lineEnd);
+        if (lineEnd >= characterCount()) {
+            *start = *end = -1;
+            return QString();
+        }
+        shownLine(lineEnd + 1, start, end);
+        return text(*start, *end);
+    }
+
 private:
+    // The line shown around `offset`, from the layout of its paragraph.
+    void shownLine(int offset, int *start, int *end) const
+    {
+        const QTextBlock block = browser()->document()->findBlock(std::clamp(offset, 0, characterCount()));
+        *start = block.position();
+        *end = block.position() + std::max(0, block.length() - 1);
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            return;
+        const QTextLine line = layout->lineForTextPosition(std::clamp(offset - block.position(), 0, block.length() - 1));
+        if (!line.isValid())
+            return;
+        *start = block.position() + line.textStart();
+        *end = std::min(*start + line.textLength(), block.position() + std::max(0, block.length() - 1));
+    }
+
     LinkAccessible *m_link = nullptr;
     QAccessible::Id m_linkId = 0;
 };

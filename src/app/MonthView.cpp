@@ -167,6 +167,10 @@ void MonthView::shownChanged(bool yearReplaced)
     if (shown != m_shownMonth) {
         m_shownMonth = shown;
         m_sayYear = true;
+        // A change told in the same breath (an undo that went to its month)
+        // says the year too; by the next event it has been said.
+        m_monthJustShown = true;
+        QTimer::singleShot(0, this, [this] { m_monthJustShown = false; });
     }
     LayoutMonth();
     dg1->focusCellMoved();
@@ -183,7 +187,7 @@ void MonthView::markChanged(int month, int day)
     dg1->cellNameChanged(cell.col, cell.row);
     // An undone change shows where it happened; in a month just shown (the undo
     // went there) the day says its year.
-    setFocusDay(day, m_sayYear);
+    setFocusDay(day, m_monthJustShown);
 }
 
 void MonthView::todayChanged(const YearMonthDay16 &today)

@@ -145,6 +145,7 @@ private:
     // into another month or year is heard with it once.
     bool m_sayYear = true;
     std::pair<int, int> m_shownMonth{0, 0};   // year and month last shown
+    bool m_monthJustShown = false;            // until the event loop runs again
     bool LeftHeld = false;
     bool RightHeld = false;
     bool m_toldNotLoaded = false;
