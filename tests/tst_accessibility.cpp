@@ -745,6 +745,18 @@ void TestAccessibility::spinners()
     QCOMPARE(accessible(jump.upyear)->text(QAccessible::Name), QStringLiteral("年"));
     QCOMPARE(accessible(jump.upyear)->text(QAccessible::Value), QStringLiteral("2026"));
     QCOMPARE(accessible(jump.upmonth->upButton())->text(QAccessible::Name), QStringLiteral("月を増やす"));
+    // Up in the year's field steps the year, heard at once with the field.
+    auto *year = jump.findChild<QLineEdit *>("EditEx1");
+    jump.activateWindow();
+    year->setFocus();
+    QVERIFY(QTest::qWaitFor([year] { return year->hasFocus(); }));
+    told().clear();
+    keyClick(year, Qt::Key_Up);
+    QCOMPARE(jump.upyear->position(), 2027);
+    const QList<Told> heard = toldOf(QAccessible::Focus, QAccessible::EditableText);
+    QCOMPARE(heard.size(), 1);
+    QCOMPARE(heard[0].name, QStringLiteral("年："));
+    QCOMPARE(heard[0].value, QStringLiteral("2,027"));
 }
 
 void TestAccessibility::aboutLinkByKeyboard()

@@ -2,7 +2,7 @@
 
 #include "components/CtrlsEx.h"
 #include "components/Look.h"
-#include "components/Look.h"
+#include "components/SpokenField.h"
 #include "components/StandardGlyph.h"
 #include "components/UpDown.h"
 #include "settings/Settings.h"
@@ -73,6 +73,9 @@ void Tform_jump::buildControls()
     EditEx2 = makeEdit("EditEx2", QRect(96, 42, 57, 27));
     upmonth->setBuddy(EditEx2);
     Label2->setBuddy(EditEx2);
+    // Up and Down in a field step its spinner: the new value is heard at once.
+    for (TEditEx *field : {EditEx1, EditEx2})
+        connect(field, &QLineEdit::textChanged, field, [field] { TellValueChanged(field); });
 
     auto *bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));

@@ -129,8 +129,10 @@ void makeSpoken(QWidget *field)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
 }
 
+} // namespace
+
 // The reader meets the field as a new object with the focus and speaks it whole.
-void tellValue(QWidget *field)
+void TellValueChanged(QWidget *field)
 {
     if (!QAccessible::isActive() || !field->hasFocus())
         return;
@@ -140,21 +142,19 @@ void tellValue(QWidget *field)
     QAccessible::updateAccessibility(&focus);
 }
 
-} // namespace
-
 void MakeSpokenCombo(QComboBox *box)
 {
     makeSpoken(box);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
         if (!box->view()->isVisible())   // the open list speaks its own items
-            tellValue(box);
+            TellValueChanged(box);
     });
 }
 
 void MakeSpokenDate(QDateEdit *field)
 {
     makeSpoken(field);
-    QObject::connect(field, &QDateEdit::dateChanged, field, [field] { tellValue(field); });
+    QObject::connect(field, &QDateEdit::dateChanged, field, [field] { TellValueChanged(field); });
 }
 
 } // namespace hibi

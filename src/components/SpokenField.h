@@ -2,6 +2,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QWidget;
 
 namespace hibi {
 
@@ -18,5 +19,10 @@ void MakeSpokenCombo(QComboBox *box);
 // A date field, one value said in words ("日付 2026年12月11日 金曜日"), without
 // the parts Qt lists inside it (its text box, its hidden pop-up calendar).
 void MakeSpokenDate(QDateEdit *field);
+
+// Any field whose value changed while it has the focus, told the same way: the
+// reader meets it anew and speaks it whole (a read-only number a spinner beside
+// it steps). Nothing happens while no reader listens.
+void TellValueChanged(QWidget *field);
 
 } // namespace hibi
