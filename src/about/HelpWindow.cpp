@@ -3,6 +3,7 @@
 #include "ProgramInfo.h"
 #include "about/AboutInfo.h"
 #include "components/Look.h"
+#include "components/SpokenField.h"
 #include "components/StandardGlyph.h"
 
 #include <QAccessible>
@@ -377,14 +378,9 @@ THelpWindow::THelpWindow(HelpHost *host, const QString &programFolder, QWidget *
         const QTextCursor heading = cursorAtAnchor(HelpText->document(), HelpText->source().fragment());
         HelpText->setTextCursor(heading);
         bar->setValue(shown);
-        if (!QAccessible::isActive() || !HelpText->hasFocus())
-            return;
         // Readers take the caret's move as the link's own; the text comes to them
         // as a new object with the focus, read from the caret.
-        if (QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(HelpText))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reader));
-        QAccessibleEvent focus(HelpText, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+        TellValueChanged(HelpText);
     };
     // A jump within the page changes the address without a sourceChanged, and
     // Qt places the cursor itself once it is done: the caret goes after that.
